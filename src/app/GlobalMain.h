@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class AppContext;
+
+// Opens the first window. The program opens real windows; tests record which one was asked for.
+class WindowLauncher {
+public:
+    virtual ~WindowLauncher() = default;
+    virtual void showSplash() = 0;
+    virtual void showMain() = 0;
+};
+
+namespace GlobalMain {
+
+inline constexpr int VersionMajor = 5;
+inline constexpr int VersionMinor = 0;
+inline constexpr int VersionRevision = 500;
+
+QString programVersion();
+QString fullVersion();
+
+// The warning shown when the catalogue file is missing, before a new one is made.
+QString missingCatalogueMessage();
+
+// Start-up: makes sure the catalogue exists and can be used, sets the program-wide variables and
+// opens the splash window or the main window. Returns false when the program cannot go on; it has
+// then told the user why and asked the context to end the program.
+bool start(AppContext& context, WindowLauncher& launcher);
+
+}  // namespace GlobalMain

@@ -1,0 +1,40 @@
+#include "app/ProgramFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace ProgramFolder {
+
+namespace {
+
+bool writable(const QString& folder)
+{
+    // Asking the file system is the only reliable test (permissions, read-only mounts, ACLs).
+    QTemporaryFile probe(folder + QStringLiteral("/.velquist-write-test-XXXXXX"));
+    return probe.open();
+}
+
+QString absolute(const QString& folder)
+{
+    QDir dir(folder);
+    dir.mkpath(QStringLiteral("."));
+    return QDir::cleanPath(dir.absolutePath());
+}
+
+}  // namespace
+
+QString resolve(const QString& dataDirOption, const QString& executableFolder)
+{
+    if (!dataDirOption.isEmpty())
+        return absolute(dataDirOption);
+    const QString fromEnvironment = qEnvironmentVariable("VELQUIST_DATA_DIR");
+    if (!fromEnvironment.isEmpty())
+        return absolute(fromEnvironment);
+    if (writable(executableFolder))
+        return QDir::cleanPath(executableFolder);
+    return absolute(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+}  // namespace ProgramFolder

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// Where the program keeps its catalogue, settings and pictures: the folder given with --data-dir,
+// else the one in VELQUIST_DATA_DIR, else the folder of the program file, or, when that folder is
+// not writable (an installed copy), the user's data folder.
+namespace ProgramFolder {
+
+QString resolve(const QString& dataDirOption, const QString& executableFolder);
+
+}  // namespace ProgramFolder

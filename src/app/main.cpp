@@ -1,0 +1,81 @@
+#include "app/GlobalMain.h"
+#include "app/MainLauncher.h"
+#include "app/ProgramFolder.h"
+#include "platform/AppContext.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const char* const Usage =
+    "Usage: velquist [--data-dir DIR]\n"
+    "\n"
+    "Velquist, a desktop catalogue of Easter eggs.\n"
+    "\n"
+    "  --data-dir DIR  keep the catalogue, settings and pictures in DIR\n"
+    "                  (also: environment variable VELQUIST_DATA_DIR)\n"
+    "  --help          show this text\n"
+    "  --version       show the program's version\n"
+    "\n"
+    "Without either, the program keeps its files beside the program file, or in the\n"
+    "user's data folder when that folder is not writable.\n";
+
+bool hasDisplay()
+{
+#if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY")
+           || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QString dataDir;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Velquist %s\n", GlobalMain::fullVersion().toUtf8().constData());
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--data-dir") == 0) {
+            if (i + 1 >= argc) {
+                std::fputs("velquist: --data-dir needs a folder\n", stderr);
+                return 2;
+            }
+            dataDir = QString::fromLocal8Bit(argv[++i]);
+        } else if (std::strncmp(argv[i], "--data-dir=", 11) == 0) {
+            dataDir = QString::fromLocal8Bit(argv[i] + 11);
+        }
+    }
+    if (!hasDisplay()) {
+        std::fputs("velquist: no display found. Start it under a virtual display instead:\n"
+                   "    xvfb-run -a ./build/velquist\n",
+                   stderr);
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velquist"));
+    QApplication::setApplicationVersion(GlobalMain::fullVersion());
+
+    const QString programFolder =
+        ProgramFolder::resolve(dataDir, QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
+    AppContext::Services services{std::make_unique<QtUserDialogs>(), std::make_unique<DesktopShell>(),
+                                  std::make_unique<ProcessEnd>()};
+    AppContext context(programFolder, std::move(services));
+    MainLauncher launcher(context);
+    if (!GlobalMain::start(context, launcher))
+        return 1;
+    return app.exec();
+}

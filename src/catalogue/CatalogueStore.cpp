@@ -1,0 +1,526 @@
+#include "catalogue/CatalogueStore.h"
+
+#include "catalogue/Categories.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QUuid>
+#include <QVariant>
+
+#include <atomic>
+
+namespace {
+
+// Long enough to ride out another program's short write, short enough not to look like a hang.
+constexpr int BusyTimeoutMs = 1500;
+constexpr int SqliteBusy = 5;
+constexpr int SqliteLocked = 6;
+
+QString nextConnectionName()
+{
+    static std::atomic<quint64> counter{0};
+    return QStringLiteral("velquist-catalogue-%1").arg(++counter);
+}
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Only ever called with a name that passed Categories::isTable.
+QString quoted(const QString& table)
+{
+    return QLatin1Char('"') + table + QLatin1Char('"');
+}
+
+// A null QString is bound as SQL NULL, and a row with a NULL title would vanish from the list.
+QString nonNull(const QString& value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+QString errorText(const QSqlError& error)
+{
+    const QString text = error.databaseText();
+    return text.isEmpty() ? error.driverText() : text;
+}
+
+bool isBusy(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;  // extended codes carry the primary code below
+    return ok && (code == SqliteBusy || code == SqliteLocked);
+}
+
+StoreResult busyFailure(const QString& path)
+{
+    return StoreResult::failure(
+        QStringLiteral("Файл каталога %1 занят другой программой. Закройте её и повторите попытку.").arg(shown(path)));
+}
+
+StoreResult notCatalogue(const QString& path, const QString& detail)
+{
+    return StoreResult::failure(
+        QStringLiteral("Файл каталога %1 повреждён или не является каталогом: %2").arg(shown(path), detail));
+}
+
+StoreResult sqlFailure(const QString& path, const QSqlError& error)
+{
+    if (isBusy(error))
+        return busyFailure(path);
+    return StoreResult::failure(
+        QStringLiteral("Ошибка при работе с файлом каталога %1: %2").arg(shown(path), errorText(error)));
+}
+
+StoreResult entryGone()
+{
+    return StoreResult::failure(QStringLiteral("Запись больше не существует: её удалили или перенесли."));
+}
+
+StoreResult checkTable(const QString& table)
+{
+    if (Categories::isTable(table))
+        return StoreResult::success();
+    return StoreResult::failure(QStringLiteral("Неизвестный раздел каталога: «%1».").arg(table));
+}
+
+StoreResult checkTitle(const QString& title)
+{
+    if (title.size() <= CatalogueStore::MaxTitleLength)
+        return StoreResult::success();
+    return StoreResult::failure(
+        QStringLiteral("Название записи длиннее %1 символов (%2): запись не сохранена.")
+            .arg(CatalogueStore::MaxTitleLength)
+            .arg(title.size()));
+}
+
+QString createTableStatement(const QString& table)
+{
+    return QStringLiteral("CREATE TABLE %1 (\"Name\" VARCHAR(50), \"Ref\" TEXT)").arg(quoted(table));
+}
+
+QSqlDatabase connectionOf(const QString& name)
+{
+    return QSqlDatabase::database(name, false);
+}
+
+// Runs a statement and reports the failure, if any, in the store's words.
+bool run(QSqlQuery& query, const QString& path, StoreResult& result)
+{
+    if (query.exec())
+        return true;
+    result = sqlFailure(path, query.lastError());
+    return false;
+}
+
+bool runText(QSqlQuery& query, const QString& statement, const QString& path, StoreResult& result)
+{
+    if (query.exec(statement))
+        return true;
+    result = sqlFailure(path, query.lastError());
+    return false;
+}
+
+// Ends a transaction begun by the caller: commits when everything went well, rolls back otherwise.
+StoreResult finish(QSqlDatabase& db, const QString& path, StoreResult result)
+{
+    QSqlQuery query(db);
+    if (result.ok && query.exec(QStringLiteral("COMMIT")))
+        return result;
+    if (result.ok)
+        result = sqlFailure(path, query.lastError());
+    query.exec(QStringLiteral("ROLLBACK"));
+    return result;
+}
+
+}  // namespace
+
+CatalogueStore::CatalogueStore(QString path)
+    : m_path(std::move(path)), m_connection(nextConnectionName())
+{
+}
+
+CatalogueStore::~CatalogueStore()
+{
+    close();
+}
+
+StoreResult CatalogueStore::CreateCatalogue(const QString& path)
+{
+    const QFileInfo target(path);
+    if (target.exists() || target.isSymLink()) {
+        return StoreResult::failure(
+            QStringLiteral("Файл каталога %1 уже существует: новый каталог не создан.").arg(shown(path)));
+    }
+    const auto failure = [&path](const QString& problem) {
+        return StoreResult::failure(
+            QStringLiteral("Не удалось создать файл каталога %1: %2").arg(shown(path), problem));
+    };
+
+    // Built under a temporary name and renamed when complete, so that neither a failure nor a crash leaves
+    // a half-made file under the real name (start-up would then refuse it instead of making a new one).
+    const QString temp = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.')
+        + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
+    {
+        QFile file(temp);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return failure(file.errorString());
+    }
+
+    QString problem;
+    const QString connection = nextConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(temp);
+        if (!db.open()) {
+            problem = errorText(db.lastError());
+        } else {
+            QSqlQuery query(db);
+            bool ok = query.exec(QStringLiteral("BEGIN"));
+            for (const char* name : Categories::creationOrder()) {
+                if (ok)
+                    ok = query.exec(createTableStatement(QLatin1String(name)));
+            }
+            if (ok)
+                ok = query.exec(QStringLiteral("COMMIT"));
+            if (!ok)
+                problem = errorText(query.lastError());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+
+    if (problem.isEmpty()) {
+        QFile file(temp);
+        if (file.rename(path))  // refuses to replace a file that appeared meanwhile
+            return StoreResult::success();
+        problem = file.errorString();
+    }
+    QFile::remove(temp);
+    QFile::remove(temp + QStringLiteral("-journal"));
+    return failure(problem);
+}
+
+StoreResult CatalogueStore::open()
+{
+    close();
+
+    const QFileInfo info(m_path);
+    if (!info.exists())
+        return StoreResult::failure(QStringLiteral("Файл каталога %1 не найден.").arg(shown(m_path)));
+    if (!info.isFile())
+        return notCatalogue(m_path, QStringLiteral("это не файл."));
+
+    // SQLite takes an empty file for a new database and would write into it, so look at the header first.
+    {
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return StoreResult::failure(
+                QStringLiteral("Файл каталога %1 не удаётся прочитать: %2").arg(shown(m_path), file.errorString()));
+        }
+        const QByteArray header = file.read(16);
+        if (header.isEmpty())
+            return notCatalogue(m_path, QStringLiteral("файл пуст."));
+        if (header != QByteArray("SQLite format 3", 16))
+            return notCatalogue(m_path, QStringLiteral("это не файл базы данных SQLite."));
+    }
+
+    // Without a writable folder SQLite cannot keep its journal, so such a file is only for reading too.
+    const bool readOnly = !info.isWritable() || !QFileInfo(info.absolutePath()).isWritable();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        db.setDatabaseName(m_path);
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs);
+        if (readOnly)
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        db.setConnectOptions(options);
+        if (!db.open()) {
+            const QString problem = errorText(db.lastError());
+            db = QSqlDatabase();
+            close();
+            return StoreResult::failure(
+                QStringLiteral("Файл каталога %1 не удаётся открыть: %2").arg(shown(m_path), problem));
+        }
+    }
+    m_readOnly = readOnly;
+
+    StoreResult result = checkIntegrity();
+    if (result.ok)
+        result = addMissingTables();
+    if (!result.ok)
+        close();
+    return result;
+}
+
+StoreResult CatalogueStore::checkIntegrity() const
+{
+    QSqlQuery query(connectionOf(m_connection));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("PRAGMA quick_check(5)"))) {
+        if (isBusy(query.lastError()))
+            return busyFailure(m_path);
+        return notCatalogue(m_path, errorText(query.lastError()));
+    }
+    QStringList report;
+    while (query.next())
+        report << query.value(0).toString();
+    if (report != QStringList{QStringLiteral("ok")})
+        return notCatalogue(m_path, report.join(QStringLiteral("; ")));
+    return StoreResult::success();
+}
+
+StoreResult CatalogueStore::addMissingTables()
+{
+    QSqlDatabase db = connectionOf(m_connection);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    StoreResult result;
+
+    // SQLite names ignore letter case, so a table "games" already is the table Games.
+    QSet<QString> present;
+    if (!runText(query, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"), m_path, result))
+        return result;
+    while (query.next())
+        present.insert(query.value(0).toString().toLower());
+
+    QStringList missing;
+    for (const char* name : Categories::creationOrder()) {
+        const QString table = QLatin1String(name);
+        if (!present.contains(table.toLower())) {
+            missing << table;
+            continue;
+        }
+        query.prepare(QStringLiteral("SELECT lower(name) FROM pragma_table_info(?)"));
+        query.addBindValue(table);
+        if (!run(query, m_path, result))
+            return result;
+        QSet<QString> columns;
+        while (query.next())
+            columns.insert(query.value(0).toString());
+        for (const QString& column : {QStringLiteral("name"), QStringLiteral("ref")}) {
+            if (!columns.contains(column)) {
+                return notCatalogue(
+                    m_path, QStringLiteral("в таблице %1 нет поля %2.").arg(table, column == QStringLiteral("name")
+                                                                                        ? QStringLiteral("Name")
+                                                                                        : QStringLiteral("Ref")));
+            }
+        }
+    }
+    if (missing.isEmpty())
+        return StoreResult::success();
+
+    if (m_readOnly) {
+        QStringList names;
+        for (const QString& table : missing)
+            names << Categories::byTable(table)->display();
+        return StoreResult::failure(
+            QStringLiteral("В файле каталога %1 нет разделов: %2. Файл доступен только для чтения, поэтому их "
+                           "нельзя добавить.")
+                .arg(shown(m_path), names.join(QStringLiteral(", "))));
+    }
+
+    query.finish();
+    if (!runText(query, QStringLiteral("BEGIN IMMEDIATE"), m_path, result))
+        return result;
+    for (const QString& table : missing) {
+        if (!runText(query, createTableStatement(table), m_path, result))
+            break;
+    }
+    return finish(db, m_path, result);
+}
+
+bool CatalogueStore::isOpen() const
+{
+    return QSqlDatabase::contains(m_connection) && connectionOf(m_connection).isOpen();
+}
+
+bool CatalogueStore::isReadOnly() const
+{
+    return m_readOnly;
+}
+
+void CatalogueStore::close()
+{
+    if (QSqlDatabase::contains(m_connection)) {
+        {
+            QSqlDatabase db = connectionOf(m_connection);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+    m_readOnly = false;
+}
+
+QString CatalogueStore::path() const
+{
+    return m_path;
+}
+
+StoreResult CatalogueStore::readable(const QString& table) const
+{
+    if (!isOpen())
+        return StoreResult::failure(QStringLiteral("Файл каталога %1 не открыт.").arg(shown(m_path)));
+    return checkTable(table);
+}
+
+StoreResult CatalogueStore::writable(const QString& table) const
+{
+    StoreResult result = readable(table);
+    if (result.ok && m_readOnly) {
+        result = StoreResult::failure(
+            QStringLiteral("Файл каталога %1 доступен только для чтения: изменения не сохранены.").arg(shown(m_path)));
+    }
+    return result;
+}
+
+StoreResult CatalogueStore::titles(const QString& table, QVector<TitleRow>& out) const
+{
+    out.clear();
+    StoreResult result = readable(table);
+    if (!result.ok)
+        return result;
+
+    QSqlQuery query(connectionOf(m_connection));
+    query.setForwardOnly(true);
+    if (!runText(query, QStringLiteral("SELECT rowid, \"Name\" FROM %1 ORDER BY rowid").arg(quoted(table)), m_path,
+                 result))
+        return result;
+    while (query.next()) {
+        if (query.isNull(1))
+            continue;
+        out.append(TitleRow{query.value(0).toLongLong(), query.value(1).toString()});
+    }
+    if (query.lastError().isValid()) {
+        out.clear();
+        return sqlFailure(m_path, query.lastError());
+    }
+    return result;
+}
+
+StoreResult CatalogueStore::text(const QString& table, qint64 id, QString& out) const
+{
+    out.clear();
+    StoreResult result = readable(table);
+    if (!result.ok)
+        return result;
+
+    QSqlQuery query(connectionOf(m_connection));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT \"Ref\" FROM %1 WHERE rowid = ?").arg(quoted(table)));
+    query.addBindValue(id);
+    if (!run(query, m_path, result))
+        return result;
+    if (!query.next())
+        return query.lastError().isValid() ? sqlFailure(m_path, query.lastError()) : entryGone();
+    out = query.value(0).toString();
+    return result;
+}
+
+StoreResult CatalogueStore::add(const QString& table, const QString& title, const QString& text)
+{
+    StoreResult result = writable(table);
+    if (result.ok)
+        result = checkTitle(title);
+    if (!result.ok)
+        return result;
+
+    QSqlQuery query(connectionOf(m_connection));
+    query.prepare(QStringLiteral("INSERT INTO %1 (\"Name\", \"Ref\") VALUES (?, ?)").arg(quoted(table)));
+    query.addBindValue(nonNull(title));
+    query.addBindValue(nonNull(text));
+    if (!run(query, m_path, result))
+        return result;
+    return StoreResult::success(query.lastInsertId().toLongLong());
+}
+
+StoreResult CatalogueStore::update(const QString& table, qint64 id, const QString& title, const QString& text)
+{
+    StoreResult result = writable(table);
+    if (result.ok)
+        result = checkTitle(title);
+    if (!result.ok)
+        return result;
+
+    QSqlQuery query(connectionOf(m_connection));
+    query.prepare(QStringLiteral("UPDATE %1 SET \"Name\" = ?, \"Ref\" = ? WHERE rowid = ?").arg(quoted(table)));
+    query.addBindValue(nonNull(title));
+    query.addBindValue(nonNull(text));
+    query.addBindValue(id);
+    if (!run(query, m_path, result))
+        return result;
+    return query.numRowsAffected() == 1 ? StoreResult::success(id) : entryGone();
+}
+
+StoreResult CatalogueStore::remove(const QString& table, qint64 id)
+{
+    StoreResult result = writable(table);
+    if (!result.ok)
+        return result;
+
+    QSqlQuery query(connectionOf(m_connection));
+    query.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(table)));
+    query.addBindValue(id);
+    if (!run(query, m_path, result))
+        return result;
+    return query.numRowsAffected() == 1 ? StoreResult::success() : entryGone();
+}
+
+StoreResult CatalogueStore::move(const QString& fromTable, qint64 id, const QString& toTable, const QString& title,
+                                 const QString& text)
+{
+    StoreResult result = writable(fromTable);
+    if (result.ok)
+        result = checkTable(toTable);
+    if (result.ok)
+        result = checkTitle(title);
+    if (!result.ok)
+        return result;
+
+    QSqlDatabase db = connectionOf(m_connection);
+    QSqlQuery query(db);
+    if (!runText(query, QStringLiteral("BEGIN IMMEDIATE"), m_path, result))
+        return result;
+
+    query.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(fromTable)));
+    query.addBindValue(id);
+    if (run(query, m_path, result) && query.numRowsAffected() != 1)
+        result = entryGone();
+    if (result.ok) {
+        query.prepare(QStringLiteral("INSERT INTO %1 (\"Name\", \"Ref\") VALUES (?, ?)").arg(quoted(toTable)));
+        query.addBindValue(nonNull(title));
+        query.addBindValue(nonNull(text));
+        if (run(query, m_path, result))
+            result = StoreResult::success(query.lastInsertId().toLongLong());
+    }
+    query.finish();
+    return finish(db, m_path, result);
+}
+
+StoreResult CatalogueStore::insertBatch(const QString& table, const QVector<std::pair<QString, QString>>& entries)
+{
+    StoreResult result = writable(table);
+    for (qsizetype i = 0; result.ok && i < entries.size(); ++i)
+        result = checkTitle(entries[i].first);
+    if (!result.ok || entries.isEmpty())
+        return result;
+
+    QSqlDatabase db = connectionOf(m_connection);
+    QSqlQuery query(db);
+    if (!runText(query, QStringLiteral("BEGIN IMMEDIATE"), m_path, result))
+        return result;
+    query.prepare(QStringLiteral("INSERT INTO %1 (\"Name\", \"Ref\") VALUES (?, ?)").arg(quoted(table)));
+    for (const auto& [title, text] : entries) {
+        query.addBindValue(nonNull(title));
+        query.addBindValue(nonNull(text));
+        if (!run(query, m_path, result))
+            break;
+    }
+    query.finish();
+    return finish(db, m_path, result);
+}

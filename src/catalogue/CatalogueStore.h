@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+#include <utility>
+
+// One row of a category table as the title list needs it: SQLite's rowid and the title.
+struct TitleRow {
+    qint64 id = 0;
+    QString title;
+};
+
+// The outcome of a store operation. ok is false with a message for the user otherwise.
+struct StoreResult {
+    bool ok = true;
+    QString error;
+    qint64 id = 0;  // the new row's id after add and move
+
+    static StoreResult failure(const QString& message) { return {false, message, 0}; }
+    static StoreResult success(qint64 newId = 0) { return {true, QString(), newId}; }
+};
+
+// The catalogue file Velquist.dat: nine tables with the fields Name (title, at most 50 characters)
+// and Ref (the entry's text). Owns its SQLite connection; values are always bound, and table names
+// are accepted only from the category table.
+class CatalogueStore {
+public:
+    static constexpr int MaxTitleLength = 50;
+
+    explicit CatalogueStore(QString path);
+    ~CatalogueStore();
+    CatalogueStore(const CatalogueStore&) = delete;
+    CatalogueStore& operator=(const CatalogueStore&) = delete;
+
+    // Makes a new, empty catalogue with the nine tables. Refuses to touch an existing file.
+    static StoreResult CreateCatalogue(const QString& path);
+
+    // Opens the file and checks that it is a usable catalogue; adds any of the nine tables that are
+    // missing and touches nothing else. A file that is not a catalogue is never changed.
+    StoreResult open();
+    bool isOpen() const;
+    // True when the file could be opened only for reading.
+    bool isReadOnly() const;
+    void close();
+    QString path() const;
+
+    // Every row of the table with its title, in stored order. Rows without a title are left out.
+    StoreResult titles(const QString& table, QVector<TitleRow>& out) const;
+    // The text of one row; false with an error when the row is gone.
+    StoreResult text(const QString& table, qint64 id, QString& out) const;
+
+    StoreResult add(const QString& table, const QString& title, const QString& text);
+    StoreResult update(const QString& table, qint64 id, const QString& title, const QString& text);
+    StoreResult remove(const QString& table, qint64 id);
+    // Moves the row to another table with the given title and text, in one transaction: on any
+    // failure the entry stays where it was.
+    StoreResult move(const QString& fromTable, qint64 id, const QString& toTable, const QString& title,
+                     const QString& text);
+    // Inserts many entries in one transaction: all or none.
+    StoreResult insertBatch(const QString& table, const QVector<std::pair<QString, QString>>& entries);
+
+private:
+    StoreResult checkIntegrity() const;
+    StoreResult addMissingTables();
+    // The checks every reading (and, with the read-only test, every writing) operation starts with.
+    StoreResult readable(const QString& table) const;
+    StoreResult writable(const QString& table) const;
+
+    QString m_path;
+    QString m_connection;
+    bool m_readOnly = false;
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "catalogue/CatalogueStore.h"
+#include "platform/ProgramEnd.h"
+#include "platform/Shell.h"
+#include "platform/UserDialogs.h"
+#include "settings/INI.h"
+#include "settings/WebLinks.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+// The paths that follow from the program folder.
+struct AppPaths {
+    QString programFolder;
+
+    QString catalogue() const { return programFolder + QStringLiteral("/Velquist.dat"); }
+    QString options() const { return programFolder + QStringLiteral("/Options.ini"); }
+    QString language() const { return programFolder + QStringLiteral("/Language.ini"); }
+    QString screenshots() const { return programFolder + QStringLiteral("/ScreenShots"); }
+    QString tmp() const { return programFolder + QStringLiteral("/tmp"); }
+};
+
+// The one object every window receives: paths, settings, the catalogue, the services, the
+// program-wide variables and the single instances of the windows.
+class AppContext {
+public:
+    struct Services {
+        std::unique_ptr<UserDialogs> dialogs;
+        std::unique_ptr<Shell> shell;
+        std::unique_ptr<ProgramEnd> programEnd;
+    };
+
+    AppContext(const QString& programFolder, Services services);
+    ~AppContext();
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    const AppPaths& paths() const { return m_paths; }
+    const INI& ini() const { return m_ini; }
+    const WebLinks& links() const { return m_links; }
+    CatalogueStore& catalogue() { return m_catalogue; }
+
+    UserDialogs& dialogs() { return *m_services.dialogs; }
+    Shell& shell() { return *m_services.shell; }
+    ProgramEnd& programEnd() { return *m_services.programEnd; }
+
+    // Program-wide variables.
+    qint32 BuildNumber = 0;
+    QString ProgVersion;
+    QString FullVersion;
+    QString TableName;
+    QString ItemName;
+    QString ScreenFile;
+    bool ScreenFromList = false;
+
+    // The single instance of window W: the open one, or a new one made by make().
+    template <class W>
+    W* window(const std::function<W*()>& make)
+    {
+        const QString key = QString::fromLatin1(W::staticMetaObject.className());
+        if (W* existing = qobject_cast<W*>(m_windows.value(key).data()))
+            return existing;
+        W* created = make();
+        m_windows.insert(key, created);
+        return created;
+    }
+    // The open instance of window W, or nullptr.
+    template <class W>
+    W* existingWindow() const
+    {
+        return qobject_cast<W*>(m_windows.value(QString::fromLatin1(W::staticMetaObject.className())).data());
+    }
+
+private:
+    AppPaths m_paths;
+    INI m_ini;
+    WebLinks m_links;
+    CatalogueStore m_catalogue;
+    Services m_services;
+    QHash<QString, QPointer<QWidget>> m_windows;
+};

@@ -1,0 +1,449 @@
+#include "ui/main/frmMain.h"
+
+#include "catalogue/Categories.h"
+#include "platform/AppContext.h"
+#include "platform/Artwork.h"
+#include "platform/FileSystem.h"
+#include "platform/Twips.h"
+#include "platform/WindowServices.h"
+#include "settings/Readings.h"
+#include "ui/main/TitleListModel.h"
+#include "ui/presentation/VistaButton.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
+
+namespace {
+
+const QColor Background(240, 238, 224);
+
+QString welcomeText()
+{
+    return QStringLiteral("Приветствуем в программе Velquist");
+}
+
+void paintBackground(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Background);
+    palette.setColor(QPalette::Base, Background);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+}  // namespace
+
+frmMain::frmMain(AppContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context), m_titles(new TitleListModel(this))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Velquist"));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    setFixedSize(Twips::px(10815), Twips::px(8265));
+    paintBackground(this);
+    buildControls();
+    buildMenu();
+
+    // The window sees every key before its controls do.
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+    List1->viewport()->installEventFilter(this);
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::buildControls()
+{
+    txtSearch = new QLineEdit(this);
+    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    txtSearch->setGeometry(Twips::rect(120, 120, 3855, 285));
+    paintBackground(txtSearch);
+
+    List1 = new QListView(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setGeometry(Twips::rect(120, 480, 3855, 7275));
+    List1->setModel(m_titles);
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    List1->setUniformItemSizes(true);  // keeps a list of 100,000 titles instant
+    paintBackground(List1);
+
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setGeometry(Twips::rect(4080, 120, 2655, 315));
+    for (const Category& category : Categories::all())
+        Combo1->addItem(category.display());
+    Combo1->setCurrentIndex(-1);
+
+    Print_cmd = new VistaButton(this);
+    Print_cmd->setObjectName(QStringLiteral("Print_cmd"));
+    Print_cmd->setCaption(QStringLiteral("Печать"));
+    Print_cmd->setGeometry(Twips::rect(6840, 120, 975, 255));
+    Print_cmd->hide();
+
+    Label1 = new QLabel(QStringLiteral("Программа запущена ХЗ раз"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(Twips::rect(8280, 120, 2415, 255));
+
+    txtText = new QPlainTextEdit(this);
+    txtText->setObjectName(QStringLiteral("txtText"));
+    txtText->setGeometry(Twips::rect(4080, 480, 6615, 7275));
+    txtText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    paintBackground(txtText);
+
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::NoFrame);
+    Frame1->setGeometry(Twips::rect(4680, 840, 5295, 1695));
+    Image1 = new QLabel(Frame1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(Twips::rect(120, 120, 5070, 1410));
+    Image1->setPixmap(Artwork::banner(m_context.links().partnerDomain()));
+    Image1->setCursor(Qt::PointingHandCursor);
+    Frame1->raise();
+
+    struct ButtonSpec {
+        VistaButton** button;
+        const char* name;
+        const char16_t* caption;
+        QRect geometry;
+    };
+    const ButtonSpec buttons[] = {
+        {&cmdAddItem, "cmdAddItem", u"Добавить запись", Twips::rect(120, 7800, 1695, 375)},
+        {&cmdViewScreen, "cmdViewScreen", u"Просмотр скриншота", Twips::rect(1920, 7800, 1935, 375)},
+        {&cmdConfig, "cmdConfig", u"Конфигурация", Twips::rect(3960, 7800, 1455, 375)},
+        {&cmdUpdate, "cmdUpdate", u"Обновить базу", Twips::rect(5520, 7800, 1455, 375)},
+        {&cmdAbout, "cmdAbout", u"О программе...", Twips::rect(7080, 7800, 1455, 375)},
+    };
+    for (const ButtonSpec& spec : buttons) {
+        auto* button = new VistaButton(this);
+        button->setObjectName(QString::fromLatin1(spec.name));
+        button->setCaption(QString::fromUtf16(spec.caption));
+        button->setGeometry(spec.geometry);
+        *spec.button = button;
+    }
+    cmdViewScreen->setEnabled(false);
+
+    lblCount = new QLabel(QStringLiteral("Количество записей:"), this);
+    lblCount->setObjectName(QStringLiteral("lblCount"));
+    lblCount->setGeometry(Twips::rect(8640, 7905, 2055, 255));
+
+    Label2 = new QLabel(QStringLiteral("Windows 7 здесь!"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(Twips::rect(5160, 8760, 1335, 255));
+    QPalette red = Label2->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    Label2->setPalette(red);
+
+    setTabOrder(txtSearch, List1);
+    setTabOrder(List1, Combo1);
+    setTabOrder(Combo1, Print_cmd);
+    setTabOrder(Print_cmd, txtText);
+    setTabOrder(txtText, cmdAddItem);
+    setTabOrder(cmdAddItem, cmdViewScreen);
+    setTabOrder(cmdViewScreen, cmdConfig);
+    setTabOrder(cmdConfig, cmdUpdate);
+    setTabOrder(cmdUpdate, cmdAbout);
+
+    connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(); });
+    connect(List1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (!m_handlingSelection)
+            List1_Click();
+    });
+    connect(List1, &QListView::doubleClicked, this, [this] { List1_DblClick(); });
+    connect(txtSearch, &QLineEdit::textChanged, this, [this] { txtSearch_Change(); });
+    connect(cmdAddItem, &VistaButton::Click, this, &frmMain::addItemRequested);
+    connect(cmdViewScreen, &VistaButton::Click, this, &frmMain::viewScreenRequested);
+    connect(cmdConfig, &VistaButton::Click, this, &frmMain::configRequested);
+    connect(cmdUpdate, &VistaButton::Click, this, &frmMain::updateRequested);
+    connect(cmdAbout, &VistaButton::Click, this, &frmMain::aboutRequested);
+    connect(Print_cmd, &VistaButton::Click, this, &frmMain::printRequested);
+}
+
+void frmMain::buildMenu()
+{
+    lstMenu = new QMenu(QStringLiteral("ListMenu"), this);
+    lstMenu->setObjectName(QStringLiteral("lstMenu"));
+    mnu_move = lstMenu->addMenu(QStringLiteral("Перенести в раздел:"));
+    mnu_move->setObjectName(QStringLiteral("mnu_move"));
+    for (const Category& category : Categories::all()) {
+        QAction* item = mnu_move->addAction(category.display());
+        item->setObjectName(category.menuItem());
+        const QString table = category.table();
+        const QString display = category.display();
+        connect(item, &QAction::triggered, this, [this, table, display] { emit moveRequested(table, display); });
+    }
+}
+
+QAction* frmMain::moveItem(const QString& tableName) const
+{
+    const Category* category = Categories::byTable(tableName);
+    return category ? mnu_move->findChild<QAction*>(category->menuItem()) : nullptr;
+}
+
+void frmMain::Form_Load()
+{
+    WindowServices::SetWindowIcons(this, QStringLiteral("AAA"), true);
+    QPalette red = Label1->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    Label1->setPalette(red);
+
+    const int start = Combo1->findText(Categories::startCategory().display());
+    if (Combo1->currentIndex() == start)
+        Combo1_Click();
+    else
+        Combo1->setCurrentIndex(start);
+
+    GetSettingsMain();
+    const INI& ini = m_context.ini();
+    Frame1->setVisible(ini.GetOption(QStringLiteral("adds"), QString()) != QStringLiteral("1"));
+    if (ini.GetOption(QStringLiteral("Sex"), QString()) == QStringLiteral("rrhi covu"))
+        m_context.dialogs().message(this, QStringLiteral("rrhi covu!"));
+    setWindowTitle(QStringLiteral("Velquist ") + m_context.ProgVersion);
+    txtSearch->setFocus();
+}
+
+void frmMain::GetSettingsMain()
+{
+    const INI& ini = m_context.ini();
+    Label1->setText(QStringLiteral("Программа запущена ") + ini.GetOption(QStringLiteral("RunCount"), QStringLiteral("1"))
+                    + QStringLiteral("й раз"));
+    const int runs = Readings::numberOr(ini.GetOption(QStringLiteral("RunCount"), QStringLiteral("1")), QStringLiteral("1"));
+    ini.SaveOption(QStringLiteral("RunCount"), QString::number(runs + 1));
+
+    qint16 level = Readings::numberOr(ini.GetOption(QStringLiteral("TraspLevel"), QStringLiteral("255")),
+                                      QStringLiteral("255"));
+    WindowServices::SetTransparency(this, level);
+    if (!Readings::booleanOr(ini.GetOption(QStringLiteral("ShowRun"), QStringLiteral("True")), QStringLiteral("True")))
+        Label1->hide();
+    if (Readings::booleanOr(ini.GetOption(QStringLiteral("OnTop"), QStringLiteral("False")), QStringLiteral("False")))
+        WindowServices::MakeTopmost(this);
+}
+
+void frmMain::AllMenu()
+{
+    static const char* const order[] = {"mnuTech", "mnuGames", "mnuSoft", "mnuMobilePhones", "mnuMobileGames",
+                                        "mnuOther", "mnuOS", "mnuWebSites", "mnuMovie"};
+    for (const char* name : order) {
+        if (QAction* item = mnu_move->findChild<QAction*>(QString::fromLatin1(name)))
+            item->setVisible(true);
+    }
+}
+
+void frmMain::Combo1_Click()
+{
+    if (const Category* category = Categories::byDisplayName(Combo1->currentText())) {
+        m_context.TableName = category->table();
+        AllMenu();
+        if (QAction* own = moveItem(category->table()))
+            own->setVisible(false);
+    }
+    LoadDB();
+}
+
+void frmMain::LoadDB()
+{
+    QVector<TitleRow> rows;
+    const StoreResult read = m_context.catalogue().titles(m_context.TableName, rows);
+    if (!read.ok) {
+        rows.clear();
+        m_context.dialogs().message(this, read.error, UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
+    }
+    m_handlingSelection = true;
+    m_titles->setRows(std::move(rows));
+    m_handlingSelection = false;
+    txtText->setPlainText(welcomeText());
+    txtSearch->setText(QString());
+    lblCount->setText(QStringLiteral("Количество записей: ") + QString::number(m_titles->rowCount()));
+}
+
+void frmMain::SearchInList()
+{
+    const int match = m_titles->firstMatch(txtSearch->text());
+    if (match >= 0)
+        selectTitle(match);
+}
+
+void frmMain::selectTitle(int position)
+{
+    if (position < 0 || position >= m_titles->rowCount())
+        return;
+    const QModelIndex index = m_titles->index(position);
+    if (List1->currentIndex() == index) {
+        // The same item again: a list box still reports the click.
+        List1_Click();
+        return;
+    }
+    List1->setCurrentIndex(index);
+    List1->scrollTo(index);
+}
+
+int frmMain::selectedPosition() const
+{
+    const QModelIndex current = List1->currentIndex();
+    return current.isValid() && List1->selectionModel()->isSelected(current) ? current.row() : -1;
+}
+
+QString frmMain::selectedTitle() const
+{
+    const int position = selectedPosition();
+    return position < 0 ? QString() : m_titles->title(position);
+}
+
+qint64 frmMain::selectedId() const
+{
+    const int position = selectedPosition();
+    return position < 0 ? 0 : m_titles->id(position);
+}
+
+void frmMain::showEntryText()
+{
+    const int position = selectedPosition();
+    if (position < 0)
+        return;
+    QString text;
+    // A row that has gone meanwhile leaves the pane as it was.
+    if (m_context.catalogue().text(m_context.TableName, m_titles->id(position), text).ok && !text.isEmpty())
+        txtText->setPlainText(text);
+}
+
+void frmMain::updateScreenshotIndication(const QString& title)
+{
+    const bool has = FileExists(m_context.paths().screenshots() + QLatin1Char('/') + title + QLatin1Char('*'));
+    cmdViewScreen->setEnabled(has);
+    emit screenshotIndicationChanged(has);
+}
+
+void frmMain::List1_Click()
+{
+    const QString title = selectedTitle();
+    if (selectedPosition() < 0)
+        return;
+    showEntryText();
+    updateScreenshotIndication(title);
+    m_context.ItemName = title;
+    if (title == QStringLiteral("Google Earth"))
+        lblCount->setText(QStringLiteral("Секреты Google Earth"));
+    if (title == QStringLiteral("Windows 7"))
+        lblCount->setText(QStringLiteral("Windows 7"));
+    Print_cmd->show();
+}
+
+void frmMain::List1_DblClick()
+{
+    if (selectedPosition() >= 0)
+        txtSearch->setText(selectedTitle() + QLatin1Char(' '));
+}
+
+void frmMain::txtSearch_Change()
+{
+    const QString text = txtSearch->text();
+    if (text == QStringLiteral("small_tool"))
+        emit smallToolRequested();
+    if (text == QStringLiteral("іьфдд_ещщд"))
+        emit smallToolRequested();
+    if (text == QStringLiteral("ыьфдд_ещщд"))
+        emit smallToolRequested();
+    if (text == m_context.links().partnerDomain()) {
+        m_context.dialogs().message(this, QStringLiteral("Добро пожаловать на сайт"));
+        WindowServices::ShellOpen(m_context.shell(), m_context.links().partnerHome());
+    }
+    if (text == QStringLiteral("logo"))
+        emit logoRequested();
+    if (text == QStringLiteral("падонак"))
+        m_context.ini().SaveOption(QStringLiteral("Lang"), QStringLiteral("падонак"));
+    SearchInList();
+}
+
+void frmMain::Image1_Click()
+{
+    WindowServices::ShellOpen(m_context.shell(), m_context.links().partnerHome());
+    WindowServices::ShellOpen(m_context.shell(), m_context.links().productPage(QStringLiteral("/forum/")));
+    Frame1->hide();
+}
+
+void frmMain::lblCount_Click()
+{
+    if (selectedTitle() == QStringLiteral("Google Earth"))
+        WindowServices::ShellOpen(m_context.shell(),
+                                  m_context.links().productPage(QStringLiteral("/redir/google_earth.php")));
+}
+
+bool frmMain::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    Q_UNUSED(key);
+    const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    if ((modifiers & (all | Qt::MetaModifier)) != all)
+        return false;
+    m_context.dialogs().message(this, QStringLiteral("Это не пасхальное яйцо!!"), UserDialogs::Buttons::Ok,
+                                UserDialogs::Icon::Information);
+    m_context.shell().openFolder(m_context.paths().programFolder);
+    return true;
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Each key reaches the window once, whichever control it was aimed at.
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+        if (watched != target)
+            break;
+        if (Form_KeyDown(key->key(), key->modifiers()))
+            return true;
+        if (key->key() == Qt::Key_Escape) {
+            m_context.programEnd().end(0);
+            return true;
+        }
+        if (watched == List1 && key->key() == Qt::Key_Space) {
+            if (cmdViewScreen->isEnabled())
+                emit viewScreenRequested();
+            return true;
+        }
+        if (watched == List1 && key->key() == Qt::Key_Delete) {
+            emit deleteRequested();
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonPress:
+        if (watched == List1->viewport() && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            // The right button never changes the selection; the menu acts on the title chosen before.
+            if (selectedPosition() >= 0)
+                lstMenu->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == Image1 && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            Image1_Click();
+            return true;
+        }
+        if (watched == lblCount && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            lblCount_Click();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    m_context.catalogue().close();
+    m_context.programEnd().end(0);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QFrame>
+#include <QWidget>
+
+class AppContext;
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPlainTextEdit;
+class TitleListModel;
+class VistaButton;
+
+// The main window: the category box, the title list, the entry's text, the search box and the
+// buttons that open the other windows.
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmMain(AppContext& context, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The load step, in its order; the program calls it once before showing the window.
+    void Form_Load();
+
+    void LoadDB();
+    void SearchInList();
+    void GetSettingsMain();
+    void AllMenu();
+
+    // Selects the item at position and runs the list click, as a user's selection would.
+    void selectTitle(int position);
+    // The selected title and its row id; an empty title and 0 when nothing is selected.
+    QString selectedTitle() const;
+    qint64 selectedId() const;
+    int selectedPosition() const;
+    TitleListModel& titles() { return *m_titles; }
+    AppContext& context() { return m_context; }
+
+    // Controls, named as in the window's design.
+    QLineEdit* txtSearch;
+    QListView* List1;
+    QComboBox* Combo1;
+    VistaButton* Print_cmd;
+    QLabel* Label1;
+    QPlainTextEdit* txtText;
+    QFrame* Frame1;
+    QLabel* Image1;
+    VistaButton* cmdAddItem;
+    VistaButton* cmdViewScreen;
+    VistaButton* cmdConfig;
+    VistaButton* cmdUpdate;
+    VistaButton* cmdAbout;
+    QLabel* lblCount;
+    QLabel* Label2;
+    QMenu* lstMenu;
+    QMenu* mnu_move;
+
+    // The move-target item of a category's table.
+    QAction* moveItem(const QString& tableName) const;
+
+signals:
+    // Hidden search words that open the small-tool and logo windows.
+    void smallToolRequested();
+    void logoRequested();
+    // Buttons whose windows live elsewhere.
+    void addItemRequested();
+    void viewScreenRequested();
+    void configRequested();
+    void updateRequested();
+    void aboutRequested();
+    void printRequested();
+    void deleteRequested();
+    void moveRequested(const QString& tableName, const QString& displayName);
+    // The selected entry has pictures (true) or none.
+    void screenshotIndicationChanged(bool hasPictures);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenu();
+    void Combo1_Click();
+    void List1_Click();
+    void List1_DblClick();
+    void txtSearch_Change();
+    void Image1_Click();
+    void lblCount_Click();
+    bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void showEntryText();
+    void updateScreenshotIndication(const QString& title);
+
+    AppContext& m_context;
+    TitleListModel* m_titles;
+    bool m_handlingSelection = false;
+};
