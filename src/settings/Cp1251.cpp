@@ -4,6 +4,7 @@ namespace {
 
 // Bytes 0x80..0xFF. 0x98 has no character in the code page; it maps to U+0098 so that every byte
 // survives a read and a write unchanged.
+// clang-format off
 constexpr char16_t kHigh[128] = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
@@ -22,13 +23,14 @@ constexpr char16_t kHigh[128] = {
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
+// clang-format on
 
 // The byte for a character, or -1 when the code page has none.
 int byteOf(char16_t c)
 {
     if (c < 0x80)
         return c;
-    if (c >= 0x0410 && c <= 0x044F)  // А..я sit in one run at 0xC0..0xFF
+    if (c >= 0x0410 && c <= 0x044F) // А..я sit in one run at 0xC0..0xFF
         return 0xC0 + (c - 0x0410);
     for (int i = 0; i < 64; ++i) {
         if (kHigh[i] == c)
@@ -37,7 +39,7 @@ int byteOf(char16_t c)
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 namespace Cp1251 {
 
@@ -47,7 +49,7 @@ QString decode(const QByteArray& bytes)
     QChar* out = text.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        out[i] = b < 0x80 ? QChar(b) : QChar(kHigh[b - 0x80]);
+        out[i] = QChar(b < 0x80 ? char16_t(b) : kHigh[b - 0x80]);
     }
     return text;
 }
@@ -79,4 +81,4 @@ bool canEncode(const QString& text)
     return true;
 }
 
-}  // namespace Cp1251
+} // namespace Cp1251

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int kOptionChars = 254;    // what a 255-character buffer holds
-constexpr int kLanguageChars = 998;  // what a 999-character buffer holds
+constexpr int kOptionChars = 254;   // what a 255-character buffer holds
+constexpr int kLanguageChars = 998; // what a 999-character buffer holds
 
 const QByteArray kBom("\xEF\xBB\xBF", 3);
 
@@ -57,7 +57,7 @@ bool isUtf8(const QByteArray& bytes, qsizetype from = 0)
             continue;
         }
         int extra;
-        unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+        unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
         if (b >= 0xC2 && b <= 0xDF) {
             extra = 1;
         } else if (b >= 0xE0 && b <= 0xEF) {
@@ -90,7 +90,7 @@ bool isUtf8(const QByteArray& bytes, qsizetype from = 0)
 
 struct Line {
     QString text;
-    QString eol;  // "\r\n", "\n", "\r" or empty for a last line without one
+    QString eol; // "\r\n", "\n", "\r" or empty for a last line without one
 };
 
 struct Document {
@@ -104,9 +104,11 @@ Document parse(const QByteArray& bytes)
     Document doc;
     doc.bom = bytes.startsWith(kBom);
     const qsizetype start = doc.bom ? kBom.size() : 0;
-    doc.utf8 = doc.bom || (hasHighBytes(bytes) && isUtf8(bytes));
-    const QString text = doc.utf8 ? QString::fromUtf8(bytes.constData() + start, bytes.size() - start)
-                                  : Cp1251::decode(bytes);
+    // A BOM before bytes that are not UTF-8 is kept as a BOM and the rest read as Windows-1251, so that
+    // nothing is replaced by U+FFFD and lost on the next write.
+    doc.utf8 = isUtf8(bytes, start) && (doc.bom || hasHighBytes(bytes));
+    const QByteArray body = bytes.mid(start);
+    const QString text = doc.utf8 ? QString::fromUtf8(body) : Cp1251::decode(body);
 
     qsizetype lineStart = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -128,7 +130,7 @@ enum class Kind { Other, Section, Key };
 struct Parsed {
     Kind kind = Kind::Other;
     QStringView name;
-    qsizetype valueStart = 0;  // for a key: position after its '='
+    qsizetype valueStart = 0; // for a key: position after its '='
 };
 
 Parsed classify(const QString& line)
@@ -156,8 +158,8 @@ Parsed classify(const QString& line)
 }
 
 struct Found {
-    int keyLine = -1;         // first matching key in any matching section, in file order
-    int sectionLast = -1;     // last non-blank line of the first matching section
+    int keyLine = -1;     // first matching key in any matching section, in file order
+    int sectionLast = -1; // last non-blank line of the first matching section
 };
 
 Found find(const Document& doc, QStringView section, QStringView key)
@@ -207,15 +209,16 @@ QString oneLine(QString text)
 
 QByteArray encodeFile(const Document& doc, const QString& text)
 {
+    const QByteArray bom = doc.bom ? kBom : QByteArray();
     if (doc.utf8)
-        return (doc.bom ? kBom : QByteArray()) + text.toUtf8();
+        return bom + text.toUtf8();
     if (Cp1251::canEncode(text)) {
-        QByteArray bytes = Cp1251::encode(text);
+        const QByteArray bytes = Cp1251::encode(text);
         // Bytes that also read as UTF-8 would come back as other characters; UTF-8 keeps them.
         if (!hasHighBytes(bytes) || !isUtf8(bytes))
-            return bytes;
+            return bom + bytes;
     }
-    return text.toUtf8();
+    return bom + text.toUtf8();
 }
 
 QString besideProgram(const QString& folder, const QString& name)
@@ -223,12 +226,11 @@ QString besideProgram(const QString& folder, const QString& name)
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
-}  // namespace
+} // namespace
 
 namespace IniFile {
 
-QString read(const QString& path, const QString& section, const QString& key, const QString& fallback,
-             int maxChars)
+QString read(const QString& path, const QString& section, const QString& key, const QString& fallback, int maxChars)
 {
     QFile file(path);
     if (key.isEmpty() || !file.open(QIODevice::ReadOnly))
@@ -248,8 +250,8 @@ bool write(const QString& path, const QString& section, const QString& key, cons
     const QString keyName = trimBlanks(oneLine(key)).toString();
     const QString safeValue = oneLine(value);
     // Names that the reader would take for something else could never be read back.
-    if (sectionName.isEmpty() || sectionName.contains(u']') || keyName.isEmpty() || keyName.contains(u'=')
-        || keyName.startsWith(u'[') || keyName.startsWith(u';'))
+    if (sectionName.isEmpty() || sectionName.contains(u']') || keyName.isEmpty() || keyName.contains(u'=') ||
+        keyName.startsWith(u'[') || keyName.startsWith(u';'))
         return false;
 
     Document doc;
@@ -302,16 +304,20 @@ bool write(const QString& path, const QString& section, const QString& key, cons
     if (!out.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = encodeFile(doc, text);
-    if (out.write(bytes) != bytes.size()) {
+    // commit() does not notice when its own flush of buffered bytes fails (full disk) and would put a
+    // cut-off file in place of the old one, so the bytes are flushed and checked first.
+    if (out.write(bytes) != bytes.size() || !out.flush() || out.error() != QFileDevice::NoError) {
         out.cancelWriting();
         return false;
     }
     return out.commit();
 }
 
-}  // namespace IniFile
+} // namespace IniFile
 
-INI::INI(QString programFolder) : m_folder(std::move(programFolder)) {}
+INI::INI(QString programFolder) : m_folder(std::move(programFolder))
+{
+}
 
 QString INI::optionsPath() const
 {

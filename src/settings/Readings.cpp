@@ -16,12 +16,12 @@ bool isDigit(QChar c)
 // kept exactly while it can still matter for 16 bits; the fraction only decides the rounding, so it
 // is judged digit by digit instead of through a floating-point value that would blur exact halves.
 struct Scanned {
-    qsizetype end = 0;        // first position after the number
-    bool digits = false;      // at least one digit was read
+    qsizetype end = 0;   // first position after the number
+    bool digits = false; // at least one digit was read
     bool negative = false;
-    bool tooLarge = false;    // integer part beyond any 16-bit value
-    qint64 whole = 0;         // integer part, magnitude
-    int fractionVsHalf = -1;  // -1 below one half, 0 exactly one half, 1 above
+    bool tooLarge = false;   // integer part beyond any 16-bit value
+    qint64 whole = 0;        // integer part, magnitude
+    int fractionVsHalf = -1; // -1 below one half, 0 exactly one half, 1 above
     bool fractionNonZero = false;
 };
 
@@ -82,7 +82,7 @@ std::optional<qint16> toInt16(const Scanned& s)
     return qint16(value);
 }
 
-}  // namespace
+} // namespace
 
 namespace Readings {
 
@@ -122,4 +122,4 @@ bool booleanOr(const QString& text, const QString& fallback)
     return boolean(fallback).value_or(false);
 }
 
-}  // namespace Readings
+} // namespace Readings

@@ -88,7 +88,7 @@ void tst_Readings::numberOr()
 void tst_Readings::boolean_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("expected");  // 1 true, 0 false, -1 nothing
+    QTest::addColumn<int>("expected"); // 1 true, 0 false, -1 nothing
 
     QTest::newRow("one") << QStringLiteral("1") << 1;
     QTest::newRow("zero") << QStringLiteral("0") << 0;
