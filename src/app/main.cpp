@@ -2,6 +2,7 @@
 #include "app/MainLauncher.h"
 #include "app/ProgramFolder.h"
 #include "platform/AppContext.h"
+#include "platform/QtCommonDialogs.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -72,7 +73,7 @@ int main(int argc, char* argv[])
     const QString programFolder =
         ProgramFolder::resolve(dataDir, QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
     AppContext::Services services{std::make_unique<QtUserDialogs>(), std::make_unique<DesktopShell>(),
-                                  std::make_unique<ProcessEnd>()};
+                                  std::make_unique<ProcessEnd>(), std::make_unique<QtCommonDialogs>()};
     AppContext context(programFolder, std::move(services));
     MainLauncher launcher(context);
     if (!GlobalMain::start(context, launcher))

@@ -15,3 +15,19 @@ AppContext::~AppContext()
     for (const QPointer<QWidget>& w : std::as_const(m_windows))
         delete w.data();
 }
+
+QList<QWidget*> AppContext::openWindows() const
+{
+    QList<QWidget*> out;
+    for (const QPointer<QWidget>& w : m_windows) {
+        if (w)
+            out << w.data();
+    }
+    return out;
+}
+
+void AppContext::registerWindow(QWidget* window)
+{
+    if (window)
+        m_windows.insert(QString::fromLatin1(window->metaObject()->className()), window);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/CatalogueStore.h"
+#include "platform/CommonDialogBackend.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Shell.h"
 #include "platform/UserDialogs.h"
@@ -33,6 +34,7 @@ public:
         std::unique_ptr<UserDialogs> dialogs;
         std::unique_ptr<Shell> shell;
         std::unique_ptr<ProgramEnd> programEnd;
+        std::unique_ptr<CommonDialogBackend> commonDialogs;
     };
 
     AppContext(const QString& programFolder, Services services);
@@ -48,6 +50,7 @@ public:
     UserDialogs& dialogs() { return *m_services.dialogs; }
     Shell& shell() { return *m_services.shell; }
     ProgramEnd& programEnd() { return *m_services.programEnd; }
+    CommonDialogBackend& commonDialogs() { return *m_services.commonDialogs; }
 
     // Program-wide variables.
     qint32 BuildNumber = 0;
@@ -69,6 +72,13 @@ public:
         m_windows.insert(key, created);
         return created;
     }
+    // The open window of the class named className, or nullptr.
+    QWidget* existingWindow(const QString& className) const { return m_windows.value(className).data(); }
+    // Every open window, by class name.
+    QList<QWidget*> openWindows() const;
+    // Makes window the single instance of its class (for windows made outside window()).
+    void registerWindow(QWidget* window);
+
     // The open instance of window W, or nullptr.
     template <class W>
     W* existingWindow() const

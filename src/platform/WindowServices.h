@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 class QAbstractItemModel;
-class QStringList;
 class Shell;
 
 // Small services every window calls: translucency, topmost placement, the program icon, opening an

@@ -30,11 +30,13 @@ QStringList ScriptedDialogs::texts() const
 }
 
 TestContext::TestContext(bool withCatalogue)
-    : m_dialogs(new ScriptedDialogs), m_shell(new RecordingShell), m_end(new RecordingEnd)
+    : m_dialogs(new ScriptedDialogs), m_shell(new RecordingShell), m_end(new RecordingEnd),
+      m_commonDialogs(new ScriptedCommonDialogs)
 {
     QVERIFY2(m_dir.isValid(), "no temporary folder");
     AppContext::Services services{std::unique_ptr<UserDialogs>(m_dialogs), std::unique_ptr<Shell>(m_shell),
-                                  std::unique_ptr<ProgramEnd>(m_end)};
+                                  std::unique_ptr<ProgramEnd>(m_end),
+                                  std::unique_ptr<CommonDialogBackend>(m_commonDialogs)};
     m_context = std::make_unique<AppContext>(m_dir.path(), std::move(services));
     m_context->ProgVersion = QStringLiteral("5.0");
     m_context->FullVersion = QStringLiteral("5.0.500");

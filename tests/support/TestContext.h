@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AppContext.h"
+#include "support/ScriptedCommonDialogs.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -67,6 +68,7 @@ public:
     ScriptedDialogs& dialogs() { return *m_dialogs; }
     RecordingShell& shell() { return *m_shell; }
     RecordingEnd& programEnd() { return *m_end; }
+    ScriptedCommonDialogs& commonDialogs() { return *m_commonDialogs; }
 
     // Adds entries straight to the catalogue, returning their row ids.
     QVector<qint64> addEntries(const QString& table, const QList<QPair<QString, QString>>& entries);
@@ -76,5 +78,6 @@ private:
     ScriptedDialogs* m_dialogs;
     RecordingShell* m_shell;
     RecordingEnd* m_end;
+    ScriptedCommonDialogs* m_commonDialogs;
     std::unique_ptr<AppContext> m_context;
 };

@@ -5,7 +5,7 @@
 #include <numeric>
 
 TitleListModel::TitleListModel(QObject* parent)
-    : QAbstractListModel(parent), m_collator(QLocale(QLocale::Russian, QLocale::Russia))
+    : QAbstractListModel(parent), m_collator(QLocale(QLocale::English, QLocale::UnitedStates))
 {
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
     m_collator.setNumericMode(false);

@@ -7,7 +7,7 @@
 #include <QVector>
 
 // The titles of the shown category, sorted alphabetically with letter case ignored (Cyrillic and
-// Latin alike). Every item carries its row's id, so commands act on exactly the row shown.
+// Latin alike; the general collation puts Latin titles before Cyrillic ones). Every item carries its row's id, so commands act on exactly the row shown.
 // Built for 100,000 titles: sorting uses collation keys, and the prefix search uses an index of
 // lower-cased titles instead of scanning the list.
 class TitleListModel : public QAbstractListModel {

@@ -4,6 +4,7 @@
 #include "platform/AppContext.h"
 #include "platform/Artwork.h"
 #include "platform/FileSystem.h"
+#include "platform/Localisation.h"
 #include "platform/Twips.h"
 #include "platform/WindowServices.h"
 #include "settings/Readings.h"
@@ -20,6 +21,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <limits>
 
 namespace {
 
@@ -52,6 +54,7 @@ frmMain::frmMain(AppContext& context, QWidget* parent)
     paintBackground(this);
     buildControls();
     buildMenu();
+    connectMenu();
 
     // The window sees every key before its controls do.
     installEventFilter(this);
@@ -162,27 +165,12 @@ void frmMain::buildControls()
     });
     connect(List1, &QListView::doubleClicked, this, [this] { List1_DblClick(); });
     connect(txtSearch, &QLineEdit::textChanged, this, [this] { txtSearch_Change(); });
-    connect(cmdAddItem, &VistaButton::Click, this, &frmMain::addItemRequested);
-    connect(cmdViewScreen, &VistaButton::Click, this, &frmMain::viewScreenRequested);
+    connect(cmdAddItem, &VistaButton::Click, this, &frmMain::cmdAddItem_Click);
+    connect(cmdViewScreen, &VistaButton::Click, this, &frmMain::ViewScreenshots);
     connect(cmdConfig, &VistaButton::Click, this, &frmMain::configRequested);
     connect(cmdUpdate, &VistaButton::Click, this, &frmMain::updateRequested);
     connect(cmdAbout, &VistaButton::Click, this, &frmMain::aboutRequested);
-    connect(Print_cmd, &VistaButton::Click, this, &frmMain::printRequested);
-}
-
-void frmMain::buildMenu()
-{
-    lstMenu = new QMenu(QStringLiteral("ListMenu"), this);
-    lstMenu->setObjectName(QStringLiteral("lstMenu"));
-    mnu_move = lstMenu->addMenu(QStringLiteral("Перенести в раздел:"));
-    mnu_move->setObjectName(QStringLiteral("mnu_move"));
-    for (const Category& category : Categories::all()) {
-        QAction* item = mnu_move->addAction(category.display());
-        item->setObjectName(category.menuItem());
-        const QString table = category.table();
-        const QString display = category.display();
-        connect(item, &QAction::triggered, this, [this, table, display] { emit moveRequested(table, display); });
-    }
+    connect(Print_cmd, &VistaButton::Click, this, &frmMain::PrintEntry);
 }
 
 QAction* frmMain::moveItem(const QString& tableName) const
@@ -209,6 +197,7 @@ void frmMain::Form_Load()
     Frame1->setVisible(ini.GetOption(QStringLiteral("adds"), QString()) != QStringLiteral("1"));
     if (ini.GetOption(QStringLiteral("Sex"), QString()) == QStringLiteral("rrhi covu"))
         m_context.dialogs().message(this, QStringLiteral("rrhi covu!"));
+    LoadLanguage(m_context, this);
     setWindowTitle(QStringLiteral("Velquist ") + m_context.ProgVersion);
     txtSearch->setFocus();
 }
@@ -218,7 +207,11 @@ void frmMain::GetSettingsMain()
     const INI& ini = m_context.ini();
     Label1->setText(QStringLiteral("Программа запущена ") + ini.GetOption(QStringLiteral("RunCount"), QStringLiteral("1"))
                     + QStringLiteral("й раз"));
-    const int runs = Readings::numberOr(ini.GetOption(QStringLiteral("RunCount"), QStringLiteral("1")), QStringLiteral("1"));
+    // The count is a plain whole number; anything else starts counting again from the default.
+    bool isCount = false;
+    int runs = ini.GetOption(QStringLiteral("RunCount"), QStringLiteral("1")).trimmed().toInt(&isCount);
+    if (!isCount || runs < 0 || runs == std::numeric_limits<int>::max())
+        runs = 1;
     ini.SaveOption(QStringLiteral("RunCount"), QString::number(runs + 1));
 
     qint16 level = Readings::numberOr(ini.GetOption(QStringLiteral("TraspLevel"), QStringLiteral("255")),
@@ -317,13 +310,6 @@ void frmMain::showEntryText()
         txtText->setPlainText(text);
 }
 
-void frmMain::updateScreenshotIndication(const QString& title)
-{
-    const bool has = FileExists(m_context.paths().screenshots() + QLatin1Char('/') + title + QLatin1Char('*'));
-    cmdViewScreen->setEnabled(has);
-    emit screenshotIndicationChanged(has);
-}
-
 void frmMain::List1_Click()
 {
     const QString title = selectedTitle();
@@ -408,11 +394,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         }
         if (watched == List1 && key->key() == Qt::Key_Space) {
             if (cmdViewScreen->isEnabled())
-                emit viewScreenRequested();
+                ViewScreenshots();
             return true;
         }
         if (watched == List1 && key->key() == Qt::Key_Delete) {
-            emit deleteRequested();
+            DeleteEntry();
             return true;
         }
         break;

@@ -58,24 +58,41 @@ public:
     QMenu* lstMenu;
     QMenu* mnu_move;
 
+    QAction* mnuScrShot;
+    QAction* mnuEditItem;
+    QAction* mnuDeleteItem;
+    QAction* separator1;
+    QAction* mnuSaveItem;
+    QAction* mnuSaveList;
+    QAction* mnuAddScreenShot;
+
     // The move-target item of a category's table.
     QAction* moveItem(const QString& tableName) const;
+
+    // Catalogue editing (frmMainEditing.cpp). Each keeps the list, the count and the text pane in
+    // step with the catalogue, and says so in a message box when the catalogue refuses.
+    bool AddEntry(const QString& title, const QString& text);
+    bool UpdateEntry(const QString& oldTitle, const QString& newTitle, const QString& newText);
+    void DeleteEntry();
+    void MoveItem(const QString& sText, const QString& sName, const QString& Kuda, const QString& quest);
+    void cmdAddItem_Click();
+    void mnuEditItem_Click();
+
+    // Commands on the selected entry and the list (frmMainCommands.cpp).
+    void ViewScreenshots();
+    void AddScreenshot();
+    void SaveEntryText();
+    void SaveListText();
+    void PrintEntry();
 
 signals:
     // Hidden search words that open the small-tool and logo windows.
     void smallToolRequested();
     void logoRequested();
-    // Buttons whose windows live elsewhere.
-    void addItemRequested();
-    void viewScreenRequested();
+    // Buttons whose windows are opened by the program's start-up code.
     void configRequested();
     void updateRequested();
     void aboutRequested();
-    void printRequested();
-    void deleteRequested();
-    void moveRequested(const QString& tableName, const QString& displayName);
-    // The selected entry has pictures (true) or none.
-    void screenshotIndicationChanged(bool hasPictures);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,6 +101,7 @@ protected:
 private:
     void buildControls();
     void buildMenu();
+    void connectMenu();
     void Combo1_Click();
     void List1_Click();
     void List1_DblClick();

@@ -1,0 +1,195 @@
+// How the main window copes with a large category: 100,000 titles in one table.
+//
+//   bench/run.sh            builds in Release and prints the figures
+//
+// Every figure is the median of several runs. LoadDB is compared with the sqlite3 command-line tool
+// printing the same titles sorted, measured in the same run on the same file.
+
+#include "catalogue/CatalogueStore.h"
+#include "platform/AppContext.h"
+#include "ui/main/TitleListModel.h"
+#include "ui/main/frmMain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+class SilentDialogs : public UserDialogs {
+public:
+    Answer message(QWidget*, const QString&, Buttons, Icon, const QString&) override { return Answer::Ok; }
+    QString input(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+};
+class NoShell : public Shell {
+public:
+    void openAddress(const QString&) override {}
+    void openFolder(const QString&) override {}
+    bool startCommand(const QString&) override { return false; }
+    void endProcesses(const QString&) override {}
+};
+class NoEnd : public ProgramEnd {
+public:
+    void end(int) override {}
+};
+
+QString randomTitle(QRandomGenerator& random)
+{
+    static const QString latin = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ    ");
+    static const QString cyrillic =
+        QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ    ");
+    const QString& alphabet = random.bounded(2) ? latin : cyrillic;
+    const int length = 1 + random.bounded(50);
+    QString title;
+    title.reserve(length);
+    for (int i = 0; i < length; ++i)
+        title += alphabet.at(random.bounded(int(alphabet.size())));
+    return title;
+}
+
+double medianMs(int runs, const std::function<void()>& work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+long peakMemoryKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+std::unique_ptr<AppContext> makeContext(const QString& folder)
+{
+    return std::make_unique<AppContext>(
+        folder, AppContext::Services{std::make_unique<SilentDialogs>(), std::make_unique<NoShell>(),
+                                     std::make_unique<NoEnd>(), nullptr});
+}
+
+void fill(const QString& catalogue, int count)
+{
+    CatalogueStore::CreateCatalogue(catalogue);
+    CatalogueStore store(catalogue);
+    store.open();
+    QRandomGenerator random(20091);
+    QVector<std::pair<QString, QString>> entries;
+    entries.reserve(count);
+    for (int i = 0; i < count; ++i)
+        entries.push_back({randomTitle(random), QStringLiteral("Текст записи номер %1").arg(i)});
+    const StoreResult done = store.insertBatch(QStringLiteral("Games"), entries);
+    if (!done.ok)
+        qFatal("could not fill the catalogue: %s", qPrintable(done.error));
+}
+
+// Shows the main window on the given category and reports the process's peak memory.
+int memoryRun(const QString& folder)
+{
+    auto context = makeContext(folder);
+    context->catalogue().open();
+    frmMain window(*context);
+    window.Form_Load();
+    window.Combo1->setCurrentIndex(window.Combo1->findText(QStringLiteral("Игры")));
+    window.show();
+    QCoreApplication::processEvents();
+    std::printf("%ld\n", peakMemoryKb());
+    return 0;
+}
+
+long memoryOf(const QString& folder)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), folder});
+    child.waitForFinished(120000);
+    return child.readAllStandardOutput().trimmed().toLong();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--memory")
+        return memoryRun(QString::fromLocal8Bit(argv[2]));
+
+    const int count = 100000;
+    QTemporaryDir full;
+    QTemporaryDir empty;
+    fill(full.filePath(QStringLiteral("Velquist.dat")), count);
+    CatalogueStore::CreateCatalogue(empty.filePath(QStringLiteral("Velquist.dat")));
+
+    const double sqliteMs = medianMs(7, [&] {
+        QProcess sqlite;
+        sqlite.setStandardOutputFile(QProcess::nullDevice());
+        sqlite.start(QStringLiteral("sqlite3"), {full.filePath(QStringLiteral("Velquist.dat")),
+                                                 QStringLiteral("SELECT Name FROM Games ORDER BY Name")});
+        if (!sqlite.waitForFinished(60000) || sqlite.exitCode() != 0)
+            qFatal("sqlite3 did not run");
+    });
+
+    auto context = makeContext(full.path());
+    context->catalogue().open();
+    frmMain window(*context);
+    window.Form_Load();
+    window.show();
+    context->TableName = QStringLiteral("Games");
+    const double loadMs = medianMs(7, [&] { window.LoadDB(); });
+
+    TitleListModel& titles = window.titles();
+    const QString middle = titles.title(titles.rowCount() / 2).left(3);
+    const double searchMiddleMs = medianMs(101, [&] {
+        window.txtSearch->blockSignals(true);
+        window.txtSearch->setText(middle);
+        window.txtSearch->blockSignals(false);
+        window.SearchInList();
+    });
+    const double searchNoneMs = medianMs(101, [&] {
+        window.txtSearch->blockSignals(true);
+        window.txtSearch->setText(QStringLiteral("жжжжжжжжqqq"));
+        window.txtSearch->blockSignals(false);
+        window.SearchInList();
+    });
+    int position = 0;
+    const double fetchMs = medianMs(101, [&] {
+        window.selectTitle(position);
+        position = (position + 7919) % titles.rowCount();
+    });
+    window.close();
+
+    const long memoryFull = memoryOf(full.path());
+    const long memoryEmpty = memoryOf(empty.path());
+
+    std::printf("Main window with %d titles in one category (median of runs)\n", count);
+    std::printf("  reference: sqlite3 CLI, titles sorted     %8.2f ms\n", sqliteMs);
+    std::printf("  LoadDB (read, sort, fill the list)        %8.2f ms  = %.2fx the reference (goal <= 3x)\n",
+                loadMs, loadMs / sqliteMs);
+    std::printf("  keystroke search, prefix in the middle    %8.3f ms  (goal <= 1 ms)\n", searchMiddleMs);
+    std::printf("  keystroke search, no match                %8.3f ms  (goal <= 1 ms)\n", searchNoneMs);
+    std::printf("  entry fetch (select + show the text)      %8.3f ms  (goal <= 1 ms)\n", fetchMs);
+    std::printf("  peak memory, category shown               %8.1f MiB\n", memoryFull / 1024.0);
+    std::printf("  peak memory, empty catalogue              %8.1f MiB  (%.2fx)\n", memoryEmpty / 1024.0,
+                double(memoryFull) / double(memoryEmpty));
+    return 0;
+}

@@ -1,0 +1,153 @@
+#include "catalogue/Categories.h"
+#include "platform/AppContext.h"
+#include "platform/WindowServices.h"
+#include "ui/main/TitleListModel.h"
+#include "ui/main/frmAddNewField.h"
+#include "ui/main/frmEditItem.h"
+#include "ui/main/frmMain.h"
+
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+
+// Catalogue editing: the catalogue is changed first; the list, the count and the text pane follow only
+// when it took the change, so that they always show what the file holds.
+
+namespace {
+
+QString countText(const QString& wording, int count)
+{
+    return wording + QString::number(count);
+}
+
+} // namespace
+
+bool frmMain::AddEntry(const QString& title, const QString& text)
+{
+    if (title.isEmpty() || text.isEmpty()) {
+        m_context.dialogs().message(this, QStringLiteral("Поля не могут оставатся пустыми!"), UserDialogs::Buttons::Ok,
+                                    UserDialogs::Icon::Exclamation, QStringLiteral("Ошибка"));
+        return false;
+    }
+    if (WindowServices::ListHasItem(title, *m_titles)) {
+        m_context.dialogs().message(this, QStringLiteral("Такая запись уже существует!"), UserDialogs::Buttons::Ok,
+                                    UserDialogs::Icon::Exclamation);
+        return false;
+    }
+    const StoreResult added = m_context.catalogue().add(m_context.TableName, title, text);
+    if (!added.ok) {
+        m_context.dialogs().message(this, added.error, UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
+        return false;
+    }
+    m_titles->insert(TitleRow{added.id, title});
+    // The add keeps its own, shorter wording.
+    lblCount->setText(countText(QStringLiteral("Количество: "), m_titles->rowCount()));
+    return true;
+}
+
+bool frmMain::UpdateEntry(const QString& oldTitle, const QString& newTitle, const QString& newText)
+{
+    if (newTitle.isEmpty() || newText.isEmpty()) {
+        m_context.dialogs().message(this, QStringLiteral("Поля не могут оставатся пустыми!"), UserDialogs::Buttons::Ok,
+                                    UserDialogs::Icon::Exclamation, QStringLiteral("Ошибка"));
+        return false;
+    }
+    // The selected row, not the first one with that title: two entries may share a title.
+    qint64 id = selectedTitle() == oldTitle ? selectedId() : 0;
+    for (int i = 0; id == 0 && i < m_titles->rowCount(); ++i) {
+        if (m_titles->title(i) == oldTitle)
+            id = m_titles->id(i);
+    }
+    if (id == 0) {
+        m_context.dialogs().message(this, QStringLiteral("Запись ") + oldTitle + QStringLiteral(" не найдена."),
+                                    UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
+        return false;
+    }
+    const StoreResult changed = m_context.catalogue().update(m_context.TableName, id, newTitle, newText);
+    if (!changed.ok) {
+        m_context.dialogs().message(this, changed.error, UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
+        return false;
+    }
+    LoadDB();
+    txtText->setPlainText(QStringLiteral("Запись ") + newTitle + QStringLiteral(" обновлена успешно."));
+    return true;
+}
+
+void frmMain::DeleteEntry()
+{
+    const int position = selectedPosition();
+    if (position < 0)
+        return;
+    const QString title = m_titles->title(position);
+    const qint64 id = m_titles->id(position);
+    const auto answer = m_context.dialogs().message(
+        this, QStringLiteral("Вы действительно хотите удалить запись ") + title + QStringLiteral(" ?"),
+        UserDialogs::Buttons::YesNo, UserDialogs::Icon::Question, QStringLiteral("Velquist"));
+    if (answer != UserDialogs::Answer::Yes)
+        return;
+    const StoreResult removed = m_context.catalogue().remove(m_context.TableName, id);
+    if (!removed.ok) {
+        m_context.dialogs().message(this, QStringLiteral("Запись ") + title + QStringLiteral(" не удалена.\n")
+                                              + removed.error,
+                                    UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
+        return;
+    }
+    // Unselect first, so that taking the item out does not select and show a neighbour.
+    List1->selectionModel()->clear();
+    m_titles->removeAt(position);
+    txtSearch->setText(QString());
+    lblCount->setText(countText(QStringLiteral("Количество записей: "), m_titles->rowCount()));
+    txtText->setPlainText(QString());
+}
+
+void frmMain::MoveItem(const QString& sText, const QString& sName, const QString& Kuda, const QString& quest)
+{
+    Q_UNUSED(quest);
+    const int position = selectedPosition();
+    if (position < 0)
+        return;
+    const qint64 id = m_titles->id(position);
+    // Removal and insertion are one transaction: on failure the entry is still in its category.
+    const StoreResult moved = m_context.catalogue().move(m_context.TableName, id, Kuda, sName, sText);
+    if (!moved.ok) {
+        const Category* target = Categories::byTable(Kuda);
+        m_context.dialogs().message(this,
+                                    QStringLiteral("Запись ") + sName + QStringLiteral(" не перенесена в раздел «")
+                                        + (target ? target->display() : Kuda)
+                                        + QStringLiteral("» и осталась на месте.\n") + moved.error,
+                                    UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
+        return;
+    }
+    List1->selectionModel()->clear();
+    m_titles->removeAt(position);
+    txtSearch->setText(QString());
+    lblCount->setText(countText(QStringLiteral("Количество записей: "), m_titles->rowCount()));
+    txtText->setPlainText(QString());
+}
+
+void frmMain::cmdAddItem_Click()
+{
+    auto* dialog = m_context.window<frmAddNewField>([this] {
+        auto* made = new frmAddNewField(m_context, *this);
+        made->Form_Load();
+        return made;
+    });
+    dialog->show();
+    dialog->activateWindow();
+}
+
+void frmMain::mnuEditItem_Click()
+{
+    if (selectedPosition() < 0)
+        return;
+    auto* dialog = m_context.window<frmEditItem>([this] {
+        auto* made = new frmEditItem(m_context, *this);
+        made->Form_Load();
+        return made;
+    });
+    dialog->setEntry(selectedTitle(), txtText->toPlainText());
+    dialog->show();
+    dialog->activateWindow();
+}

@@ -1,0 +1,338 @@
+#include "support/TestContext.h"
+#include "ui/main/TitleListModel.h"
+#include "ui/main/frmMain.h"
+#include "ui/presentation/VistaButton.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+using Entries = QList<QPair<QString, QString>>;
+
+// A program folder with some entries, and the main window loaded over it.
+struct MainWindow {
+    explicit MainWindow(const Entries& programs = {}, const QByteArray& options = {})
+    {
+        if (!options.isEmpty())
+            t.writeFile(QStringLiteral("Options.ini"), options);
+        ids = t.addEntries(QStringLiteral("Programs"), programs);
+        w = std::make_unique<frmMain>(t.context());
+        w->Form_Load();
+        w->show();
+        if (!QTest::qWaitForWindowActive(w.get()))
+            qWarning("main window not active");
+    }
+
+    QStringList listed() const { return w->titles().titles(); }
+    QString option(const QString& key) { return t.context().ini().GetOption(key, QStringLiteral("<none>")); }
+    // Types into the search box key by key (QTest::keyClicks takes Latin-1 only).
+    void type(const QString& text)
+    {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, w->txtSearch, Qt::Key_A, QString(c), Qt::NoModifier);
+    }
+    void switchTo(const QString& category) { w->Combo1->setCurrentIndex(w->Combo1->findText(category)); }
+
+    TestContext t;
+    QVector<qint64> ids;
+    std::unique_ptr<frmMain> w;
+};
+
+const Entries Sample = {
+    {QStringLiteral("Арбуз"), QStringLiteral("текст арбуза")},
+    {QStringLiteral("абажур"), QStringLiteral("текст абажура")},
+    {QStringLiteral("Банан"), QStringLiteral("текст банана")},
+    {QStringLiteral("apple"), QStringLiteral("apple text")},
+    {QStringLiteral("Apricot"), QStringLiteral("apricot text")},
+    {QStringLiteral("Winamp"), QStringLiteral("winamp text")},
+};
+
+}  // namespace
+
+class tst_frmMain : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartWithDefaultSettings()
+    {
+        MainWindow m(Sample);
+        frmMain& w = *m.w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Velquist 5.0"));
+        QCOMPARE(w.Combo1->currentText(), QStringLiteral("Программы"));
+        QCOMPARE(m.t.context().TableName, QStringLiteral("Programs"));
+        QCOMPARE(w.Label1->text(), QStringLiteral("Программа запущена 1й раз"));
+        QCOMPARE(w.Label1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QVERIFY(w.Label1->isVisible());
+        QCOMPARE(m.option(QStringLiteral("RunCount")), QStringLiteral("2"));
+        QVERIFY(w.Frame1->isVisible());
+        QVERIFY(!w.cmdViewScreen->isEnabled());
+        QVERIFY(!w.Print_cmd->isVisible());
+        QVERIFY(!w.moveItem(QStringLiteral("Programs"))->isVisible());
+        QVERIFY(w.moveItem(QStringLiteral("Movie"))->isVisible());
+        QCOMPARE(w.txtText->toPlainText(), QStringLiteral("Приветствуем в программе Velquist"));
+        QCOMPARE(w.lblCount->text(), QStringLiteral("Количество записей: 6"));
+        QCOMPARE(w.selectedPosition(), -1);
+        QVERIFY(w.txtSearch->hasFocus());
+        // Sorted with letter case ignored, Latin before Cyrillic.
+        QCOMPARE(m.listed(), (QStringList{QStringLiteral("apple"), QStringLiteral("Apricot"), QStringLiteral("Winamp"),
+                                          QStringLiteral("абажур"), QStringLiteral("Арбуз"), QStringLiteral("Банан")}));
+        QVERIFY(m.t.dialogs().messages.isEmpty());
+    }
+
+    void storedSettingsAtLoad_data()
+    {
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<QString>("counter");
+        QTest::addColumn<QString>("runCountAfter");
+        QTest::addColumn<bool>("counterShown");
+        QTest::addColumn<bool>("bannerShown");
+        QTest::newRow("second start") << QByteArray("[Main]\r\nRunCount=2\r\n") << QStringLiteral("2")
+                                      << QStringLiteral("3") << true << true;
+        QTest::newRow("adds=1") << QByteArray("[Main]\r\nadds=1\r\n") << QStringLiteral("1") << QStringLiteral("2")
+                                << true << false;
+        QTest::newRow("counter hidden") << QByteArray("[Main]\r\nShowRun=0\r\nRunCount=41\r\n")
+                                        << QStringLiteral("41") << QStringLiteral("42") << false << true;
+        QTest::newRow("count not a number") << QByteArray("[Main]\r\nRunCount=lots\r\n") << QStringLiteral("lots")
+                                            << QStringLiteral("2") << true << true;
+    }
+
+    void storedSettingsAtLoad()
+    {
+        QFETCH(QByteArray, options);
+        QFETCH(QString, counter);
+        QFETCH(QString, runCountAfter);
+        QFETCH(bool, counterShown);
+        QFETCH(bool, bannerShown);
+        MainWindow m({}, options);
+        QCOMPARE(m.w->Label1->text(), QStringLiteral("Программа запущена ") + counter + QStringLiteral("й раз"));
+        QCOMPARE(m.option(QStringLiteral("RunCount")), runCountAfter);
+        QCOMPARE(m.w->Label1->isVisible(), counterShown);
+        QCOMPARE(m.w->Frame1->isVisible(), bannerShown);
+    }
+
+    void greetingForTheSecretSetting()
+    {
+        MainWindow m({}, QByteArray("[Main]\r\nSex=rrhi covu\r\n"));
+        QCOMPARE(m.t.dialogs().texts(), QStringList{QStringLiteral("rrhi covu!")});
+    }
+
+    void searchSelectsFirstMatchInAnyLetterCase_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("latin lower") << QStringLiteral("ap") << QStringLiteral("apple");
+        QTest::newRow("latin upper") << QStringLiteral("APR") << QStringLiteral("Apricot");
+        QTest::newRow("cyrillic upper") << QStringLiteral("АБ") << QStringLiteral("абажур");
+        QTest::newRow("cyrillic lower") << QStringLiteral("ар") << QStringLiteral("Арбуз");
+        QTest::newRow("whole title") << QStringLiteral("банан") << QStringLiteral("Банан");
+    }
+
+    void searchSelectsFirstMatchInAnyLetterCase()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, selected);
+        MainWindow m(Sample);
+        m.type(typed);
+        QCOMPARE(m.w->selectedTitle(), selected);
+        QString expected;
+        for (const auto& entry : Sample)
+            if (entry.first == selected)
+                expected = entry.second;
+        QCOMPARE(m.w->txtText->toPlainText(), expected);
+        QVERIFY(m.w->Print_cmd->isVisible());
+        QCOMPARE(m.t.context().ItemName, selected);
+    }
+
+    void noMatchKeepsSelectionAndText()
+    {
+        MainWindow m(Sample);
+        m.type(QStringLiteral("ба"));
+        QCOMPARE(m.w->selectedTitle(), QStringLiteral("Банан"));
+        m.type(QStringLiteral("x"));
+        QCOMPARE(m.w->selectedTitle(), QStringLiteral("Банан"));
+        QCOMPARE(m.w->txtText->toPlainText(), QStringLiteral("текст банана"));
+    }
+
+    void switchingCategory()
+    {
+        MainWindow m(Sample);
+        m.t.addEntries(QStringLiteral("Movie"), {{QStringLiteral("Матрица"), QStringLiteral("текст матрицы")},
+                                                 {QStringLiteral("Аватар"), QStringLiteral("текст аватара")}});
+        // With an empty search box: the new list, the welcome text, nothing selected.
+        m.switchTo(QStringLiteral("Фильмы"));
+        QCOMPARE(m.t.context().TableName, QStringLiteral("Movie"));
+        QCOMPARE(m.listed(), (QStringList{QStringLiteral("Аватар"), QStringLiteral("Матрица")}));
+        QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество записей: 2"));
+        QCOMPARE(m.w->txtText->toPlainText(), QStringLiteral("Приветствуем в программе Velquist"));
+        QCOMPARE(m.w->selectedPosition(), -1);
+        QVERIFY(!m.w->moveItem(QStringLiteral("Movie"))->isVisible());
+        for (const char* other : {"Tech", "WebSites", "Games", "MobileGames", "MobilePhones", "OS", "Programs", "Other"})
+            QVERIFY2(m.w->moveItem(QString::fromLatin1(other))->isVisible(), other);
+
+        // With search text: clearing the box selects the first title of the new list.
+        m.type(QStringLiteral("мат"));
+        QCOMPARE(m.w->selectedTitle(), QStringLiteral("Матрица"));
+        m.switchTo(QStringLiteral("Программы"));
+        QCOMPARE(m.w->txtSearch->text(), QString());
+        QCOMPARE(m.w->selectedTitle(), QStringLiteral("apple"));
+        QCOMPARE(m.w->txtText->toPlainText(), QStringLiteral("apple text"));
+
+        // An empty category.
+        m.switchTo(QStringLiteral("Разное"));
+        QCOMPARE(m.listed(), QStringList());
+        QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество записей: 0"));
+    }
+
+    void titlesWithApostrophesAndTwins()
+    {
+        MainWindow m({{QStringLiteral("Tom's Game"), QStringLiteral("apostrophe text")},
+                      {QStringLiteral("Twin"), QStringLiteral("first twin")},
+                      {QStringLiteral("Twin"), QStringLiteral("second twin")}});
+        m.type(QStringLiteral("tom'"));
+        QCOMPARE(m.w->txtText->toPlainText(), QStringLiteral("apostrophe text"));
+        // Each of two rows with one title shows its own text.
+        QStringList shown;
+        for (int i = 1; i <= 2; ++i) {
+            m.w->selectTitle(i);
+            QCOMPARE(m.w->selectedTitle(), QStringLiteral("Twin"));
+            shown << m.w->txtText->toPlainText();
+        }
+        shown.sort();
+        QCOMPARE(shown, (QStringList{QStringLiteral("first twin"), QStringLiteral("second twin")}));
+        QVERIFY(m.w->selectedId() == m.ids.at(1) || m.w->selectedId() == m.ids.at(2));
+    }
+
+    void specialTitlesAndTheCountLabel()
+    {
+        MainWindow m({{QStringLiteral("Google Earth"), QStringLiteral("ge")},
+                      {QStringLiteral("Windows 7"), QStringLiteral("w7")},
+                      {QStringLiteral("Zip"), QStringLiteral("zip")}});
+        m.w->selectTitle(0);
+        QCOMPARE(m.w->lblCount->text(), QStringLiteral("Секреты Google Earth"));
+        QTest::mouseClick(m.w->lblCount, Qt::LeftButton);
+        QCOMPARE(m.t.shell().opened, QStringList{QStringLiteral("http://velquist.example/redir/google_earth.php")});
+        m.w->selectTitle(1);
+        QCOMPARE(m.w->lblCount->text(), QStringLiteral("Windows 7"));
+        // Another title keeps the special text; the label click does nothing for it.
+        m.w->selectTitle(2);
+        QCOMPARE(m.w->lblCount->text(), QStringLiteral("Windows 7"));
+        QTest::mouseClick(m.w->lblCount, Qt::LeftButton);
+        QCOMPARE(m.t.shell().opened.size(), 1);
+    }
+
+    void hiddenSearchWords()
+    {
+        MainWindow m(Sample);
+        QSignalSpy smallTool(m.w.get(), &frmMain::smallToolRequested);
+        QSignalSpy logo(m.w.get(), &frmMain::logoRequested);
+        m.type(QStringLiteral("small_tool"));
+        QCOMPARE(smallTool.count(), 1);
+        m.w->txtSearch->clear();
+        m.type(QStringLiteral("Small_tool"));
+        QCOMPARE(smallTool.count(), 1);
+        m.w->txtSearch->setText(QStringLiteral("ыьфдд_ещщд"));
+        m.w->txtSearch->setText(QStringLiteral("іьфдд_ещщд"));
+        QCOMPARE(smallTool.count(), 3);
+        m.w->txtSearch->setText(QStringLiteral("logo"));
+        QCOMPARE(logo.count(), 1);
+
+        m.w->txtSearch->setText(QStringLiteral("падонак"));
+        QCOMPARE(m.option(QStringLiteral("Lang")), QStringLiteral("падонак"));
+
+        m.w->txtSearch->setText(QStringLiteral("partner.example"));
+        QCOMPARE(m.t.dialogs().texts(), QStringList{QStringLiteral("Добро пожаловать на сайт")});
+        QCOMPARE(m.t.shell().opened, QStringList{QStringLiteral("http://partner.example/")});
+    }
+
+    void doubleClickPutsTitleAndBlankIntoSearch()
+    {
+        MainWindow m(Sample);
+        m.w->selectTitle(2);
+        const QRect item = m.w->List1->visualRect(m.w->titles().index(2));
+        QTest::mouseClick(m.w->List1->viewport(), Qt::LeftButton, {}, item.center());
+        QTest::mouseDClick(m.w->List1->viewport(), Qt::LeftButton, {}, item.center());
+        QCOMPARE(m.w->txtSearch->text(), QStringLiteral("Winamp "));
+    }
+
+    void bannerClickOpensBothPagesAndHides()
+    {
+        MainWindow m;
+        QTest::mouseClick(m.w->Image1, Qt::LeftButton);
+        QCOMPARE(m.t.shell().opened, (QStringList{QStringLiteral("http://partner.example/"),
+                                                  QStringLiteral("http://velquist.example/forum/")}));
+        QVERIFY(!m.w->Frame1->isVisible());
+    }
+
+    void ctrlAltShiftOpensTheProgramFolder()
+    {
+        MainWindow m(Sample);
+        QTest::sendKeyEvent(QTest::Press, m.w->txtSearch, Qt::Key_K, QString(), Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(m.t.dialogs().messages.isEmpty());
+        QVERIFY(m.t.shell().folders.isEmpty());
+
+        m.w->List1->setFocus();
+        QTest::sendKeyEvent(QTest::Press, m.w->List1, Qt::Key_K, QString(),
+                            Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+        QCOMPARE(m.t.dialogs().texts(), QStringList{QStringLiteral("Это не пасхальное яйцо!!")});
+        QCOMPARE(m.t.dialogs().messages.first().icon, UserDialogs::Icon::Information);
+        QCOMPARE(m.t.shell().folders, QStringList{m.t.folder()});
+    }
+
+    void escapeEndsTheProgram()
+    {
+        MainWindow m(Sample);
+        QTest::keyClick(m.w->txtSearch, Qt::Key_Escape);
+        QCOMPARE(m.t.programEnd().codes, QList<int>{0});
+    }
+
+    void closingEndsTheProgram()
+    {
+        MainWindow m(Sample);
+        m.w->close();
+        QCOMPARE(m.t.programEnd().codes, QList<int>{0});
+        QVERIFY(!m.t.context().catalogue().isOpen());
+    }
+
+    void deleteKeyAsksAboutTheSelectedEntry()
+    {
+        MainWindow m(Sample);
+        m.w->selectTitle(0);
+        m.w->List1->setFocus();
+        QTest::keyClick(m.w->List1, Qt::Key_Space);  // no pictures: nothing happens
+        QVERIFY(m.t.dialogs().messages.isEmpty());
+        QTest::keyClick(m.w->List1, Qt::Key_Delete);
+        QCOMPARE(m.t.dialogs().texts(), QStringList{QStringLiteral("Вы действительно хотите удалить запись apple ?")});
+    }
+
+    void unreadableCategoryLeavesAnEmptyList()
+    {
+        MainWindow m(Sample);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("saboteur"));
+            db.setDatabaseName(m.t.context().paths().catalogue());
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("DROP TABLE Games")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("saboteur"));
+        m.switchTo(QStringLiteral("Игры"));
+        QCOMPARE(m.t.dialogs().messages.size(), 1);
+        QCOMPARE(m.t.dialogs().messages.first().icon, UserDialogs::Icon::Exclamation);
+        QCOMPARE(m.listed(), QStringList());
+        QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество записей: 0"));
+        QVERIFY(m.t.programEnd().codes.isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_frmMain)
+#include "tst_frmmain.moc"
