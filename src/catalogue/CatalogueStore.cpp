@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <QUuid>
 #include <QVariant>
-
 #include <atomic>
 
 namespace {
@@ -54,7 +53,7 @@ QString errorText(const QSqlError& error)
 bool isBusy(const QSqlError& error)
 {
     bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;  // extended codes carry the primary code below
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff; // extended codes carry the primary code below
     return ok && (code == SqliteBusy || code == SqliteLocked);
 }
 
@@ -94,10 +93,9 @@ StoreResult checkTitle(const QString& title)
 {
     if (title.size() <= CatalogueStore::MaxTitleLength)
         return StoreResult::success();
-    return StoreResult::failure(
-        QStringLiteral("Название записи длиннее %1 символов (%2): запись не сохранена.")
-            .arg(CatalogueStore::MaxTitleLength)
-            .arg(title.size()));
+    return StoreResult::failure(QStringLiteral("Название записи длиннее %1 символов (%2): запись не сохранена.")
+                                    .arg(CatalogueStore::MaxTitleLength)
+                                    .arg(title.size()));
 }
 
 QString createTableStatement(const QString& table)
@@ -110,6 +108,16 @@ QSqlDatabase connectionOf(const QString& name)
     return QSqlDatabase::database(name, false);
 }
 
+// Prepares a statement; a failure here (say, a table gone behind our back) must be reported as itself,
+// not as the later "parameter count mismatch" of executing a statement that was never prepared.
+bool prepare(QSqlQuery& query, const QString& statement, const QString& path, StoreResult& result)
+{
+    if (query.prepare(statement))
+        return true;
+    result = sqlFailure(path, query.lastError());
+    return false;
+}
+
 // Runs a statement and reports the failure, if any, in the store's words.
 bool run(QSqlQuery& query, const QString& path, StoreResult& result)
 {
@@ -117,6 +125,16 @@ bool run(QSqlQuery& query, const QString& path, StoreResult& result)
         return true;
     result = sqlFailure(path, query.lastError());
     return false;
+}
+
+bool runBound(QSqlQuery& query, const QString& statement, const QVariantList& values, const QString& path,
+              StoreResult& result)
+{
+    if (!prepare(query, statement, path, result))
+        return false;
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    return run(query, path, result);
 }
 
 bool runText(QSqlQuery& query, const QString& statement, const QString& path, StoreResult& result)
@@ -139,10 +157,9 @@ StoreResult finish(QSqlDatabase& db, const QString& path, StoreResult result)
     return result;
 }
 
-}  // namespace
+} // namespace
 
-CatalogueStore::CatalogueStore(QString path)
-    : m_path(std::move(path)), m_connection(nextConnectionName())
+CatalogueStore::CatalogueStore(QString path) : m_path(std::move(path)), m_connection(nextConnectionName())
 {
 }
 
@@ -165,8 +182,8 @@ StoreResult CatalogueStore::CreateCatalogue(const QString& path)
 
     // Built under a temporary name and renamed when complete, so that neither a failure nor a crash leaves
     // a half-made file under the real name (start-up would then refuse it instead of making a new one).
-    const QString temp = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.')
-        + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
+    const QString temp = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') +
+                         QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
     {
         QFile file(temp);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -198,7 +215,7 @@ StoreResult CatalogueStore::CreateCatalogue(const QString& path)
 
     if (problem.isEmpty()) {
         QFile file(temp);
-        if (file.rename(path))  // refuses to replace a file that appeared meanwhile
+        if (file.rename(path)) // refuses to replace a file that appeared meanwhile
             return StoreResult::success();
         problem = file.errorString();
     }
@@ -296,19 +313,16 @@ StoreResult CatalogueStore::addMissingTables()
             missing << table;
             continue;
         }
-        query.prepare(QStringLiteral("SELECT lower(name) FROM pragma_table_info(?)"));
-        query.addBindValue(table);
-        if (!run(query, m_path, result))
+        if (!runBound(query, QStringLiteral("SELECT lower(name) FROM pragma_table_info(?)"), {table}, m_path, result))
             return result;
         QSet<QString> columns;
         while (query.next())
             columns.insert(query.value(0).toString());
         for (const QString& column : {QStringLiteral("name"), QStringLiteral("ref")}) {
             if (!columns.contains(column)) {
-                return notCatalogue(
-                    m_path, QStringLiteral("в таблице %1 нет поля %2.").arg(table, column == QStringLiteral("name")
-                                                                                        ? QStringLiteral("Name")
-                                                                                        : QStringLiteral("Ref")));
+                return notCatalogue(m_path, QStringLiteral("в таблице %1 нет поля %2.")
+                                                .arg(table, column == QStringLiteral("name") ? QStringLiteral("Name")
+                                                                                             : QStringLiteral("Ref")));
             }
         }
     }
@@ -412,9 +426,8 @@ StoreResult CatalogueStore::text(const QString& table, qint64 id, QString& out) 
 
     QSqlQuery query(connectionOf(m_connection));
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT \"Ref\" FROM %1 WHERE rowid = ?").arg(quoted(table)));
-    query.addBindValue(id);
-    if (!run(query, m_path, result))
+    if (!runBound(query, QStringLiteral("SELECT \"Ref\" FROM %1 WHERE rowid = ?").arg(quoted(table)), {id}, m_path,
+                  result))
         return result;
     if (!query.next())
         return query.lastError().isValid() ? sqlFailure(m_path, query.lastError()) : entryGone();
@@ -431,10 +444,8 @@ StoreResult CatalogueStore::add(const QString& table, const QString& title, cons
         return result;
 
     QSqlQuery query(connectionOf(m_connection));
-    query.prepare(QStringLiteral("INSERT INTO %1 (\"Name\", \"Ref\") VALUES (?, ?)").arg(quoted(table)));
-    query.addBindValue(nonNull(title));
-    query.addBindValue(nonNull(text));
-    if (!run(query, m_path, result))
+    if (!runBound(query, QStringLiteral("INSERT INTO %1 (\"Name\", \"Ref\") VALUES (?, ?)").arg(quoted(table)),
+                  {nonNull(title), nonNull(text)}, m_path, result))
         return result;
     return StoreResult::success(query.lastInsertId().toLongLong());
 }
@@ -448,11 +459,8 @@ StoreResult CatalogueStore::update(const QString& table, qint64 id, const QStrin
         return result;
 
     QSqlQuery query(connectionOf(m_connection));
-    query.prepare(QStringLiteral("UPDATE %1 SET \"Name\" = ?, \"Ref\" = ? WHERE rowid = ?").arg(quoted(table)));
-    query.addBindValue(nonNull(title));
-    query.addBindValue(nonNull(text));
-    query.addBindValue(id);
-    if (!run(query, m_path, result))
+    if (!runBound(query, QStringLiteral("UPDATE %1 SET \"Name\" = ?, \"Ref\" = ? WHERE rowid = ?").arg(quoted(table)),
+                  {nonNull(title), nonNull(text), id}, m_path, result))
         return result;
     return query.numRowsAffected() == 1 ? StoreResult::success(id) : entryGone();
 }
@@ -464,9 +472,7 @@ StoreResult CatalogueStore::remove(const QString& table, qint64 id)
         return result;
 
     QSqlQuery query(connectionOf(m_connection));
-    query.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(table)));
-    query.addBindValue(id);
-    if (!run(query, m_path, result))
+    if (!runBound(query, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(table)), {id}, m_path, result))
         return result;
     return query.numRowsAffected() == 1 ? StoreResult::success() : entryGone();
 }
@@ -487,17 +493,15 @@ StoreResult CatalogueStore::move(const QString& fromTable, qint64 id, const QStr
     if (!runText(query, QStringLiteral("BEGIN IMMEDIATE"), m_path, result))
         return result;
 
-    query.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(fromTable)));
-    query.addBindValue(id);
-    if (run(query, m_path, result) && query.numRowsAffected() != 1)
+    // Removal first, as the user sees it; the transaction makes the order irrelevant to safety.
+    if (runBound(query, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(fromTable)), {id}, m_path,
+                 result) &&
+        query.numRowsAffected() != 1)
         result = entryGone();
-    if (result.ok) {
-        query.prepare(QStringLiteral("INSERT INTO %1 (\"Name\", \"Ref\") VALUES (?, ?)").arg(quoted(toTable)));
-        query.addBindValue(nonNull(title));
-        query.addBindValue(nonNull(text));
-        if (run(query, m_path, result))
-            result = StoreResult::success(query.lastInsertId().toLongLong());
-    }
+    if (result.ok &&
+        runBound(query, QStringLiteral("INSERT INTO %1 (\"Name\", \"Ref\") VALUES (?, ?)").arg(quoted(toTable)),
+                 {nonNull(title), nonNull(text)}, m_path, result))
+        result = StoreResult::success(query.lastInsertId().toLongLong());
     query.finish();
     return finish(db, m_path, result);
 }
@@ -514,7 +518,9 @@ StoreResult CatalogueStore::insertBatch(const QString& table, const QVector<std:
     QSqlQuery query(db);
     if (!runText(query, QStringLiteral("BEGIN IMMEDIATE"), m_path, result))
         return result;
-    query.prepare(QStringLiteral("INSERT INTO %1 (\"Name\", \"Ref\") VALUES (?, ?)").arg(quoted(table)));
+    if (!prepare(query, QStringLiteral("INSERT INTO %1 (\"Name\", \"Ref\") VALUES (?, ?)").arg(quoted(table)), m_path,
+                 result))
+        return finish(db, m_path, result);
     for (const auto& [title, text] : entries) {
         query.addBindValue(nonNull(title));
         query.addBindValue(nonNull(text));

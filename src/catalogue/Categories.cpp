@@ -20,7 +20,7 @@ constexpr std::array<const char*, 9> kCreationOrder{
     "Games", "MobileGames", "MobilePhones", "OS", "Programs", "Tech", "WebSites", "Movie", "Other",
 };
 
-}  // namespace
+} // namespace
 
 const std::array<Category, 9>& all()
 {
@@ -61,4 +61,4 @@ const Category& startCategory()
     return *byTable(QStringLiteral("Programs"));
 }
 
-}  // namespace Categories
+} // namespace Categories

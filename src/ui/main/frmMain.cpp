@@ -367,7 +367,11 @@ void frmMain::lblCount_Click()
 
 bool frmMain::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    Q_UNUSED(key);
+    // The modifier keys themselves do not count, so one chord such as Ctrl+Alt+Shift+K shows the
+    // message once rather than once for the Shift and again for the K.
+    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
+        || key == Qt::Key_AltGr)
+        return false;
     const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
     if ((modifiers & (all | Qt::MetaModifier)) != all)
         return false;
