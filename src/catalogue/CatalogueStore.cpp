@@ -318,12 +318,9 @@ StoreResult CatalogueStore::addMissingTables()
         QSet<QString> columns;
         while (query.next())
             columns.insert(query.value(0).toString());
-        for (const QString& column : {QStringLiteral("name"), QStringLiteral("ref")}) {
-            if (!columns.contains(column)) {
-                return notCatalogue(m_path, QStringLiteral("в таблице %1 нет поля %2.")
-                                                .arg(table, column == QStringLiteral("name") ? QStringLiteral("Name")
-                                                                                             : QStringLiteral("Ref")));
-            }
+        for (const QString& field : {QStringLiteral("Name"), QStringLiteral("Ref")}) {
+            if (!columns.contains(field.toLower()))
+                return notCatalogue(m_path, QStringLiteral("в таблице %1 нет поля %2.").arg(table, field));
         }
     }
     if (missing.isEmpty())

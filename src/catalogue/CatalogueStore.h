@@ -62,7 +62,7 @@ public:
 private:
     StoreResult checkIntegrity() const;
     StoreResult addMissingTables();
-    // The checks every reading (and, with the read-only test, every writing) operation starts with.
+    // The checks every reading, and every writing, operation starts with.
     StoreResult readable(const QString& table) const;
     StoreResult writable(const QString& table) const;
 
