@@ -157,6 +157,14 @@ int main(int argc, char* argv[])
     context->TableName = QStringLiteral("Games");
     const double loadMs = medianMs(7, [&] { window.LoadDB(); });
 
+    QVector<TitleRow> rows;
+    const double readMs = medianMs(7, [&] {
+        rows.clear();
+        context->catalogue().titles(QStringLiteral("Games"), rows);
+    });
+    TitleListModel model;
+    const double sortMs = medianMs(7, [&] { model.setRows(rows); });
+
     TitleListModel& titles = window.titles();
     const QString middle = titles.title(titles.rowCount() / 2).left(3);
     const double searchMiddleMs = medianMs(101, [&] {
@@ -185,6 +193,8 @@ int main(int argc, char* argv[])
     std::printf("  reference: sqlite3 CLI, titles sorted     %8.2f ms\n", sqliteMs);
     std::printf("  LoadDB (read, sort, fill the list)        %8.2f ms  = %.2fx the reference (goal <= 3x)\n",
                 loadMs, loadMs / sqliteMs);
+    std::printf("    of which reading the titles              %8.2f ms\n", readMs);
+    std::printf("    of which sorting and indexing            %8.2f ms\n", sortMs);
     std::printf("  keystroke search, prefix in the middle    %8.3f ms  (goal <= 1 ms)\n", searchMiddleMs);
     std::printf("  keystroke search, no match                %8.3f ms  (goal <= 1 ms)\n", searchNoneMs);
     std::printf("  entry fetch (select + show the text)      %8.3f ms  (goal <= 1 ms)\n", fetchMs);

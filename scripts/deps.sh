@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
-    sqlite3 xvfb xauth imagemagick poppler-utils fonts-dejavu-core
+    sqlite3 xvfb xauth imagemagick poppler-utils fonts-dejavu-core fonts-liberation
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,9 @@
 #include "platform/AppContext.h"
 #include "ui/main/frmMain.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 frmMain* MainLauncher::mainWindow()
 {
     if (frmMain* open = m_context.existingWindow<frmMain>())
@@ -21,6 +24,11 @@ void MainLauncher::showSplash()
 void MainLauncher::showMain()
 {
     frmMain* window = mainWindow();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect placed = window->frameGeometry();
+        placed.moveCenter(screen->availableGeometry().center());
+        window->move(placed.topLeft());
+    }
     window->show();
     window->activateWindow();
 }

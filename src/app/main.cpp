@@ -2,6 +2,7 @@
 #include "app/MainLauncher.h"
 #include "app/ProgramFolder.h"
 #include "platform/AppContext.h"
+#include "platform/InterfaceFont.h"
 #include "platform/QtCommonDialogs.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velquist"));
     QApplication::setApplicationVersion(GlobalMain::fullVersion());
+    QApplication::setFont(interfaceFont());
 
     const QString programFolder =
         ProgramFolder::resolve(dataDir, QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());

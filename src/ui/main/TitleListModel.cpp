@@ -3,6 +3,9 @@
 #include <QLocale>
 #include <algorithm>
 #include <numeric>
+#include <optional>
+#include <thread>
+#include <vector>
 
 TitleListModel::TitleListModel(QObject* parent)
     : QAbstractListModel(parent), m_collator(QLocale(QLocale::English, QLocale::UnitedStates))
@@ -40,12 +43,32 @@ bool TitleListModel::lessThan(const TitleRow& a, const TitleRow& b) const
 void TitleListModel::setRows(QVector<TitleRow> rows)
 {
     beginResetModel();
-    // Collation keys make the sort itself a plain byte comparison.
+    // Collation keys turn the sort into plain byte comparisons. Making them is the costly part of
+    // a large load, so it is shared out over the processor's cores (each with its own collator).
+    const qsizetype count = rows.size();
     QVector<QCollatorSortKey> keys;
-    keys.reserve(rows.size());
-    for (const TitleRow& row : std::as_const(rows))
-        keys.push_back(m_collator.sortKey(row.title));
-    QVector<int> order(rows.size());
+    QVector<QString> lowered(count);
+    {
+        const unsigned workers = count < 4096 ? 1u : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+        std::vector<std::optional<QCollatorSortKey>> made(size_t(count), std::nullopt);
+        const auto work = [&](unsigned part) {
+            QCollator collator(m_collator);
+            for (qsizetype i = part; i < count; i += workers) {
+                made[size_t(i)].emplace(collator.sortKey(rows.at(i).title));
+                lowered[i] = rows.at(i).title.toLower();
+            }
+        };
+        std::vector<std::thread> threads;
+        for (unsigned part = 1; part < workers; ++part)
+            threads.emplace_back(work, part);
+        work(0);
+        for (std::thread& t : threads)
+            t.join();
+        keys.reserve(count);
+        for (auto& key : made)
+            keys.push_back(std::move(*key));
+    }
+    QVector<int> order(count);
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int a, int b) {
         const int c = keys.at(a).compare(keys.at(b));
@@ -54,9 +77,13 @@ void TitleListModel::setRows(QVector<TitleRow> rows)
         return rows.at(a).id < rows.at(b).id;
     });
     m_rows.clear();
-    m_rows.reserve(rows.size());
-    for (int i : std::as_const(order))
+    m_rows.reserve(count);
+    m_lowered.clear();
+    m_lowered.reserve(count);
+    for (int i : std::as_const(order)) {
         m_rows.push_back(std::move(rows[i]));
+        m_lowered.push_back(std::move(lowered[i]));
+    }
     rebuildIndex();
     endResetModel();
 }
@@ -68,10 +95,6 @@ void TitleListModel::clear()
 
 void TitleListModel::rebuildIndex()
 {
-    m_lowered.clear();
-    m_lowered.reserve(m_rows.size());
-    for (const TitleRow& row : std::as_const(m_rows))
-        m_lowered.push_back(row.title.toLower());
     m_byLowered.resize(m_rows.size());
     std::iota(m_byLowered.begin(), m_byLowered.end(), 0);
     std::stable_sort(m_byLowered.begin(), m_byLowered.end(),

@@ -4,6 +4,7 @@
 #include "platform/AppContext.h"
 #include "platform/Artwork.h"
 #include "platform/FileSystem.h"
+#include "platform/InterfaceFont.h"
 #include "platform/Localisation.h"
 #include "platform/Twips.h"
 #include "platform/WindowServices.h"
@@ -51,6 +52,7 @@ frmMain::frmMain(AppContext& context, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setFixedSize(Twips::px(10815), Twips::px(8265));
+    setFont(interfaceFont());
     paintBackground(this);
     buildControls();
     buildMenu();
