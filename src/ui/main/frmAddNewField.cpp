@@ -20,7 +20,8 @@ namespace EntryDialog {
 
 void prepare(QWidget* dialog, int widthTwips, int heightTwips)
 {
-    dialog->setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+    // A plain dialog frame: tool windows lose activation and focus on some desktops.
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                            | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog->setWindowModality(Qt::ApplicationModal);
     // Closing unloads the window: the next showing starts empty.
