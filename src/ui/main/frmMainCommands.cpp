@@ -1,24 +1,269 @@
 #include "platform/AppContext.h"
-#include "platform/FileSystem.h"
+#include "platform/clsCommonDialog.h"
+#include "screenshots/ScreenshotStore.h"
+#include "screenshots/frmScreen.h"
+#include "screenshots/frmSelectScreenShot.h"
+#include "settings/Cp1251.h"
+#include "ui/main/TitleListModel.h"
 #include "ui/main/frmMain.h"
 #include "ui/presentation/VistaButton.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QTextLayout>
 
-// Commands on the selected entry: to be completed.
+// Commands on the selected entry and on the shown list: screenshots, saving as text, printing.
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+// What the commands keep between uses: the one common dialog object (made on first use, so its
+// properties carry over) and the screenshot store with its cached folder listing.
+class CommandState : public QObject {
+public:
+    static CommandState& of(frmMain* window)
+    {
+        static const QString name = QStringLiteral("frmMainCommandState");
+        auto* state = static_cast<CommandState*>(window->findChild<QObject*>(name, Qt::FindDirectChildrenOnly));
+        if (!state) {
+            state = new CommandState(window);
+            state->setObjectName(name);
+        }
+        return *state;
+    }
+
+    clsCommonDialog& dialog()
+    {
+        AppContext& context = m_window->context();
+        if (!m_dialog)
+            m_dialog = std::make_unique<clsCommonDialog>(context.commonDialogs(), context.shell());
+        return *m_dialog;
+    }
+
+    ScreenshotStore store;
+
+private:
+    explicit CommandState(frmMain* window)
+        : QObject(window), store(window->context().paths().screenshots()), m_window(window)
+    {
+    }
+
+    frmMain* m_window;
+    std::unique_ptr<clsCommonDialog> m_dialog;
+};
+
+// The text with every line break as CR LF.
+QString withCrLf(QString text)
+{
+    text.replace(CrLf, QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text.replace(QLatin1Char('\n'), CrLf);
+}
+
+QString signOff(AppContext& context)
+{
+    return QStringLiteral("© Velquist ") + context.links().productDomain() + CrLf;
+}
+
+// Asks for the name of a text file; ".txt" is added unless the name ends in it. An existing file is
+// replaced only after the user agrees; saying no returns to the dialog. Empty on cancel.
+QString chooseTextFile(frmMain* window, const QString& title)
+{
+    clsCommonDialog& dialog = CommandState::of(window).dialog();
+    dialog.sethWnd(window);
+    dialog.setFilter(QStringLiteral("Текстовый файл *.txt|*.txt|"));
+    dialog.setDialogTitle(title);
+    for (;;) {
+        dialog.ShowSave();
+        if (dialog.APIReturn() == 0)
+            return QString();
+        QString path = dialog.FileName();
+        if (!path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
+            path += QStringLiteral(".txt");
+        if (!QFileInfo::exists(path))
+            return path;
+        const QString question = QStringLiteral("Файл ") + QFileInfo(path).fileName()
+                                 + QStringLiteral(" уже существует.\nЗаменить его?");
+        if (window->context().dialogs().message(window, question, UserDialogs::Buttons::YesNo,
+                                                UserDialogs::Icon::Exclamation)
+            == UserDialogs::Answer::Yes)
+            return path;
+    }
+}
+
+// Writes content in Windows-1251; on failure the old file (or none) stays and the user is told.
+void writeTextFile(frmMain* window, const QString& path, const QString& content)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(Cp1251::encode(content)) >= 0 && file.commit())
+        return;
+    const QString error = file.errorString();
+    file.cancelWriting();
+    window->context().dialogs().message(window,
+                                        QStringLiteral("Не удалось сохранить файл ") + QDir::toNativeSeparators(path)
+                                            + QStringLiteral(":\n") + error,
+                                        UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
+}
+
+// Prints lines in the font from the top of the current page on, wrapping long lines at the page's
+// width and going on to a new page when one is full.
+class PagePrinter {
+public:
+    PagePrinter(QPrinter& printer, QPainter& painter) : m_printer(printer), m_painter(painter)
+    {
+        const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+        m_width = page.width();
+        m_height = page.height();
+    }
+
+    void print(const QString& text, const QFont& font)
+    {
+        QTextLayout layout(text, font, &m_printer);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        qreal top = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(m_width);
+            line.setPosition(QPointF(0, top));
+            top += line.height();
+        }
+        layout.endLayout();
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            if (m_y > 0 && m_y + line.height() > m_height) {
+                m_printer.newPage();
+                m_y = 0;
+            }
+            line.draw(&m_painter, QPointF(0, m_y - line.y()));
+            m_y += line.height();
+        }
+    }
+
+private:
+    QPrinter& m_printer;
+    QPainter& m_painter;
+    qreal m_width = 0;
+    qreal m_height = 0;
+    qreal m_y = 0;
+};
+
+}  // namespace
+
 void frmMain::updateScreenshotIndication(const QString& title)
 {
-    const bool has = FileExists(m_context.paths().screenshots() + QLatin1Char('/') + title + QLatin1Char('*'));
+    const bool has = CommandState::of(this).store.hasPictures(title);
     cmdViewScreen->setEnabled(has);
     mnuScrShot->setEnabled(has);
 }
 
-void frmMain::ViewScreenshots() {}
+void frmMain::ViewScreenshots()
+{
+    if (selectedPosition() < 0)
+        return;
+    ScreenshotStore& store = CommandState::of(this).store;
+    const QStringList names = store.pictures(selectedTitle());
+    if (names.size() < 2) {
+        m_context.ScreenFromList = false;
+        if (names.isEmpty())
+            return;  // the last picture went after the list click
+        m_context.ScreenFile = store.path(names.first());
+        frmScreen::open(m_context, this);
+    } else {
+        m_context.ScreenFromList = true;
+        frmSelectScreenShot::open(m_context, store, this);
+    }
+}
 
-void frmMain::AddScreenshot() {}
+void frmMain::AddScreenshot()
+{
+    const int position = selectedPosition();
+    if (position < 0)
+        return;
+    const QString title = selectedTitle();
+    clsCommonDialog& dialog = CommandState::of(this).dialog();
+    dialog.setDialogTitle(QStringLiteral("Добавление скриншота для записи ") + title);
+    dialog.setFilter(QStringLiteral("Изображения *.jpg *.gif *.bmp|*.jpg;*.gif;*.bmp|"));
+    dialog.sethWnd(this);
+    dialog.ShowOpen();
+    if (dialog.APIReturn() == 0)
+        return;
 
-void frmMain::SaveEntryText() {}
+    const QString source = dialog.FileName();
+    const QString ext = QFileInfo(source).suffix();
+    ScreenshotStore& store = CommandState::of(this).store;
+    QString name = ScreenshotStore::pictureName(title, ext);
+    // A picture already there is never replaced: ask for another prefix until the name is free.
+    while (store.exists(name)) {
+        const QString prefix = m_context.dialogs().input(this, QStringLiteral("Пожалуйста введите префикс скриншота"),
+                                                         QStringLiteral("Velquist"));
+        if (prefix.isEmpty())
+            return;
+        name = ScreenshotStore::prefixedName(title, prefix, ext);
+    }
+    QString error;
+    if (!store.copyIn(source, name, &error)) {
+        m_context.dialogs().message(this, QStringLiteral("Не удалось добавить скриншот: ") + error,
+                                    UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
+        return;
+    }
+    selectTitle(position);
+}
 
-void frmMain::SaveListText() {}
+void frmMain::SaveEntryText()
+{
+    const QString content = selectedTitle() + CrLf + withCrLf(txtText->toPlainText());
+    if (content == CrLf)
+        return;
+    const QString path = chooseTextFile(this, QStringLiteral("Сохранение пасхалки"));
+    if (path.isEmpty())
+        return;
+    writeTextFile(this, path, content + CrLf + CrLf + signOff(m_context));
+}
 
-void frmMain::PrintEntry() {}
+void frmMain::SaveListText()
+{
+    const QString path = chooseTextFile(this, QStringLiteral("Сохранение списка"));
+    if (path.isEmpty())
+        return;
+    const QString count = QStringLiteral("Количество записей : ") + QString::number(m_titles->rowCount()) + CrLf;
+    QString content = count + signOff(m_context) + CrLf + CrLf;
+    for (const QString& title : m_titles->titles())
+        content += title + CrLf;
+    content += CrLf + CrLf + count + signOff(m_context);
+    writeTextFile(this, path, content);
+}
+
+void frmMain::PrintEntry()
+{
+    clsCommonDialog& dialog = CommandState::of(this).dialog();
+    dialog.sethWnd(this);
+    dialog.ShowPrinter();
+    if (dialog.APIReturn() == 0)
+        return;
+
+    QPrinter& printer = dialog.printer();
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        m_context.dialogs().message(this, QStringLiteral("Не удалось начать печать на выбранном принтере."),
+                                    UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
+        return;
+    }
+    QFont font(QStringLiteral("Courier"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSize(12);
+    QFont bold = font;
+    bold.setBold(true);
+    PagePrinter pages(printer, painter);
+    pages.print(selectedTitle(), bold);
+    QString text = txtText->toPlainText();
+    text.replace(CrLf, QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        pages.print(line, font);
+    painter.end();
+}

@@ -1,0 +1,161 @@
+#include "screenshots/frmScreen.h"
+
+#include "platform/AppContext.h"
+#include "platform/WindowServices.h"
+#include "settings/Readings.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+
+frmScreen::frmScreen(AppContext& context, QWidget* owner, const QStringList& list, int index)
+    : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint),
+      m_context(context),
+      m_list(list),
+      m_openedIndex(index)
+{
+    setObjectName(QStringLiteral("frmScreen"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Скриншот к программе XXX"));
+    setFocusPolicy(Qt::StrongFocus);
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFrameShape(QFrame::NoFrame);
+    Image1->setScaledContents(false);
+    Image1->installEventFilter(this);
+}
+
+frmScreen* frmScreen::open(AppContext& context, QWidget* owner, const QStringList& list, int index)
+{
+    auto* viewer = new frmScreen(context, owner, list, index);
+    if (!viewer->Form_Load()) {
+        delete viewer;
+        return nullptr;
+    }
+    context.registerWindow(viewer);
+    viewer->setWindowModality(Qt::ApplicationModal);
+    viewer->show();
+    viewer->activateWindow();
+    viewer->setFocus();
+    return viewer;
+}
+
+bool frmScreen::Form_Load()
+{
+    WindowServices::SetWindowIcons(this, QStringLiteral("AAA"), false);
+    if (m_context.ScreenFromList) {
+        ScreenIndex = m_openedIndex;
+        ScreenLast = int(m_list.size()) - 1;
+    }
+    // The picture is read first, so a file that cannot be shown never opens an empty window.
+    const QImage picture = readPicture(m_context.ScreenFile);
+    if (picture.isNull())
+        return false;
+    WindowServices::HideTitleBar(this);
+    const QSize before = frameGeometry().size();
+    const bool padonak = m_context.ini().GetOption(QStringLiteral("Lang"), QString()) == QStringLiteral("падонак");
+    setWindowTitle((padonak ? QStringLiteral("Малюног к ") : QStringLiteral("Скриншот к ")) + m_context.ItemName);
+    const QSize after = frameGeometry().size();
+    FrameExtraW = after.width() - before.width();
+    FrameExtraH = after.height() - before.height();
+    display(m_context.ScreenFile, picture);
+    ApplyViewerSettings();
+    return true;
+}
+
+QImage frmScreen::readPicture(const QString& path)
+{
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        const QString name = QFileInfo(path).fileName();
+        const QString text = QFileInfo(path).isFile()
+                                 ? QStringLiteral("Файл ") + name + QStringLiteral(" не удаётся показать как картинку.")
+                                 : QStringLiteral("Скриншот ") + name + QStringLiteral(" не найден.");
+        m_context.dialogs().message(isVisible() ? this : parentWidget(), text, UserDialogs::Buttons::Ok,
+                                    UserDialogs::Icon::Exclamation);
+    }
+    return image;
+}
+
+void frmScreen::display(const QString& path, const QImage& image)
+{
+    m_shown = path;
+    Image1->setPixmap(QPixmap::fromImage(image));
+    Image1->resize(image.size());
+    Image1->move(0, 0);
+    // No scaling: a picture larger than the screen gives a window larger than the screen.
+    setFixedSize(image.width() + FrameExtraW, image.height() + FrameExtraH);
+    if (const QScreen* screen = this->screen())
+        move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void frmScreen::ApplyViewerSettings()
+{
+    const INI& ini = m_context.ini();
+    qint16 level = Readings::numberOr(ini.GetOption(QStringLiteral("TraspLevel"), QStringLiteral("255")),
+                                      QStringLiteral("255"));
+    WindowServices::SetTransparency(this, level);
+    if (Readings::booleanOr(ini.GetOption(QStringLiteral("OnTop"), QStringLiteral("False")), QStringLiteral("False")))
+        WindowServices::MakeTopmost(this);
+}
+
+void frmScreen::showListed()
+{
+    if (ScreenIndex < 0 || ScreenIndex >= m_list.size())
+        return;
+    const QImage picture = readPicture(m_list.at(ScreenIndex));
+    if (!picture.isNull())
+        display(m_list.at(ScreenIndex), picture);
+}
+
+void frmScreen::ShowNextScreen()
+{
+    ScreenIndex += 1;
+    if (ScreenIndex > ScreenLast)
+        ScreenIndex = 0;
+    showListed();
+}
+
+void frmScreen::ShowPrevScreen()
+{
+    ScreenIndex = ScreenIndex == 0 ? ScreenLast : ScreenIndex - 1;
+    if (ScreenIndex < 0)
+        ScreenIndex = 0;
+    showListed();
+}
+
+void frmScreen::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Escape:
+        close();
+        return;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        if (m_context.ScreenFromList)
+            ShowNextScreen();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        if (m_context.ScreenFromList)
+            ShowPrevScreen();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+bool frmScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        close();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+class AppContext;
+class QLabel;
+class QListWidget;
+class ScreenshotStore;
+class VistaButton;
+
+// The manager: the pictures of the entry ItemName, from which the user opens one in the viewer or
+// deletes one.
+class frmSelectScreenShot : public QWidget {
+    Q_OBJECT
+public:
+    frmSelectScreenShot(AppContext& context, ScreenshotStore& store, QWidget* owner);
+
+    // Loads the manager and shows it modally over owner; nullptr when it closed at once (a single
+    // picture, which is then in ScreenFile).
+    static frmSelectScreenShot* open(AppContext& context, ScreenshotStore& store, QWidget* owner);
+
+    // The load step; false when the manager closes at once.
+    bool Form_Load();
+    void VistaButton1_Click();
+    void VistaButton2_Click();
+
+    QLabel* Label1;
+    QListWidget* File1;
+    VistaButton* VistaButton1;
+    VistaButton* VistaButton2;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refreshList();
+    // The selected row of File1, -1 when none.
+    int selectedRow() const;
+
+    AppContext& m_context;
+    ScreenshotStore& m_store;
+};
