@@ -16,8 +16,7 @@ using LanguageKeys::Kind;
 QWidget* findWindow(AppContext& context, QWidget* loading, const QString& name)
 {
     // The loading window may not be registered yet: it is being made right now.
-    if (loading
-        && (QString::fromLatin1(loading->metaObject()->className()) == name || loading->objectName() == name))
+    if (loading && (QString::fromLatin1(loading->metaObject()->className()) == name || loading->objectName() == name))
         return loading;
     return context.existingWindow(name);
 }

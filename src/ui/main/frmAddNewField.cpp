@@ -21,8 +21,8 @@ namespace EntryDialog {
 void prepare(QWidget* dialog, int widthTwips, int heightTwips)
 {
     // A plain dialog frame: tool windows lose activation and focus on some desktops.
-    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                           | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog->setWindowModality(Qt::ApplicationModal);
     // Closing unloads the window: the next showing starts empty.
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -43,8 +43,8 @@ void prepare(QWidget* dialog, int widthTwips, int heightTwips)
 void applySettings(AppContext& context, QWidget* dialog)
 {
     const INI& ini = context.ini();
-    qint16 level = Readings::numberOr(ini.GetOption(QStringLiteral("TraspLevel"), QStringLiteral("255")),
-                                      QStringLiteral("255"));
+    qint16 level =
+        Readings::numberOr(ini.GetOption(QStringLiteral("TraspLevel"), QStringLiteral("255")), QStringLiteral("255"));
     WindowServices::SetTransparency(dialog, level);
     if (Readings::booleanOr(ini.GetOption(QStringLiteral("OnTop"), QStringLiteral("False")), QStringLiteral("False")))
         WindowServices::MakeTopmost(dialog);
@@ -146,6 +146,6 @@ void frmAddNewField::cmdAdd_Click()
     txtText->clear();
     Text1->setFocus();
     if (Check1->isChecked())
-        WindowServices::ShellOpen(m_context.shell(), m_context.links().productPage(
-                                                         QStringLiteral("/forum/post.php?action=reply&forum=17&topic=13")));
+        WindowServices::ShellOpen(m_context.shell(), m_context.links().productPage(QStringLiteral(
+                                                         "/forum/post.php?action=reply&forum=17&topic=13")));
 }

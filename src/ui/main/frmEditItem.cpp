@@ -13,8 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-frmEditItem::frmEditItem(AppContext& context, frmMain& owner)
-    : QWidget(&owner), m_context(context), m_owner(owner)
+frmEditItem::frmEditItem(AppContext& context, frmMain& owner) : QWidget(&owner), m_context(context), m_owner(owner)
 {
     setObjectName(QStringLiteral("frmEditItem"));
     setWindowTitle(QStringLiteral("Редактирование записи"));
@@ -87,7 +86,7 @@ void frmEditItem::VistaButton1_Click()
     if (!m_owner.UpdateEntry(m_owner.selectedTitle(), txtName->text(), txtText->toPlainText()))
         return;
     if (Check1->isChecked())
-        WindowServices::ShellOpen(m_context.shell(), m_context.links().productPage(
-                                                         QStringLiteral("/forum/post.php?action=reply&forum=17&topic=15")));
+        WindowServices::ShellOpen(m_context.shell(), m_context.links().productPage(QStringLiteral(
+                                                         "/forum/post.php?action=reply&forum=17&topic=15")));
     close();
 }

@@ -89,9 +89,9 @@ void frmMain::DeleteEntry()
         return;
     const StoreResult removed = m_context.catalogue().remove(m_context.TableName, id);
     if (!removed.ok) {
-        m_context.dialogs().message(this, QStringLiteral("Запись ") + title + QStringLiteral(" не удалена.\n")
-                                              + removed.error,
-                                    UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
+        m_context.dialogs().message(
+            this, QStringLiteral("Запись ") + title + QStringLiteral(" не удалена.\n") + removed.error,
+            UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
         return;
     }
     // Unselect first, so that taking the item out does not select and show a neighbour.
@@ -114,9 +114,9 @@ void frmMain::MoveItem(const QString& sText, const QString& sName, const QString
     if (!moved.ok) {
         const Category* target = Categories::byTable(Kuda);
         m_context.dialogs().message(this,
-                                    QStringLiteral("Запись ") + sName + QStringLiteral(" не перенесена в раздел «")
-                                        + (target ? target->display() : Kuda)
-                                        + QStringLiteral("» и осталась на месте.\n") + moved.error,
+                                    QStringLiteral("Запись ") + sName + QStringLiteral(" не перенесена в раздел «") +
+                                        (target ? target->display() : Kuda) +
+                                        QStringLiteral("» и осталась на месте.\n") + moved.error,
                                     UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
         return;
     }

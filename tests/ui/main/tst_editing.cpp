@@ -232,8 +232,8 @@ private slots:
         QVERIFY(m.w->UpdateEntry(QStringLiteral("Банан"), QStringLiteral("Арбуз"), QStringLiteral("новый текст")));
         QVERIFY(m.messages().isEmpty());
         QCOMPARE(m.listed(), (QStringList{QStringLiteral("Winamp"), QStringLiteral("Арбуз"), QStringLiteral("Арбуз")}));
-        QCOMPARE(m.stored(Programs), (QStringList{QStringLiteral("Winamp"), QStringLiteral("Арбуз"),
-                                                  QStringLiteral("Арбуз")}));
+        QCOMPARE(m.stored(Programs),
+                 (QStringList{QStringLiteral("Winamp"), QStringLiteral("Арбуз"), QStringLiteral("Арбуз")}));
         QCOMPARE(m.storedText(Programs, m.ids.at(1)), QStringLiteral("новый текст"));
         QCOMPARE(m.w->txtText->toPlainText(), QStringLiteral("Запись Арбуз обновлена успешно."));
         QCOMPARE(m.w->selectedPosition(), -1);
@@ -255,7 +255,7 @@ private slots:
         Main m;
         m.select(QStringLiteral("Банан"));
         m.w->List1->setFocus();
-        QTest::keyClick(m.w->List1, Qt::Key_Delete);  // the script answers No
+        QTest::keyClick(m.w->List1, Qt::Key_Delete); // the script answers No
         QCOMPARE(m.t.dialogs().texts(), QStringList{QStringLiteral("Вы действительно хотите удалить запись Банан ?")});
         const ShownMessage& question = m.messages().first();
         QCOMPARE(question.buttons, UserDialogs::Buttons::YesNo);
@@ -361,9 +361,10 @@ private slots:
     {
         QTest::addColumn<Operation>("operation");
         QTest::addColumn<Sabotage>("sabotage");
-        const std::pair<const char*, Operation> operations[] = {
-            {"add", Operation::Add}, {"change", Operation::Update}, {"delete", Operation::Delete},
-            {"move", Operation::Move}};
+        const std::pair<const char*, Operation> operations[] = {{"add", Operation::Add},
+                                                                {"change", Operation::Update},
+                                                                {"delete", Operation::Delete},
+                                                                {"move", Operation::Move}};
         const std::pair<const char*, Sabotage> sabotages[] = {{"locked", Sabotage::Locked},
                                                               {"read-only", Sabotage::ReadOnly},
                                                               {"removed table", Sabotage::RemovedTable},
@@ -444,8 +445,8 @@ private slots:
         if (operation != Operation::Add)
             QCOMPARE(m.w->selectedTitle(), QStringLiteral("Банан"));
         if (!(sabotage == Sabotage::RemovedTable && written == Programs)) {
-            QCOMPARE(m.stored(Programs), (QStringList{QStringLiteral("Winamp"), QStringLiteral("Арбуз"),
-                                                      QStringLiteral("Банан")}));
+            QCOMPARE(m.stored(Programs),
+                     (QStringList{QStringLiteral("Winamp"), QStringLiteral("Арбуз"), QStringLiteral("Банан")}));
             QCOMPARE(m.storedText(Programs, m.ids.at(1)), QStringLiteral("текст банана"));
         }
         if (!(sabotage == Sabotage::RemovedTable && written == Games))

@@ -154,9 +154,9 @@ private slots:
         QCOMPARE(d->cmdCancel->Caption(), QStringLiteral("Отмена"));
         QCOMPARE(d->Text1->text(), QString());
         QCOMPARE(d->txtText->toPlainText(), QString());
-        QCOMPARE(tabOrder(d->Text1), (QStringList{QStringLiteral("Text1"), QStringLiteral("txtText"),
-                                                  QStringLiteral("cmdAdd"), QStringLiteral("cmdCancel"),
-                                                  QStringLiteral("Check1")}));
+        QCOMPARE(tabOrder(d->Text1),
+                 (QStringList{QStringLiteral("Text1"), QStringLiteral("txtText"), QStringLiteral("cmdAdd"),
+                              QStringLiteral("cmdCancel"), QStringLiteral("Check1")}));
         compareLook(d, d->Check1, d->Image1);
     }
 
@@ -178,9 +178,9 @@ private slots:
         QCOMPARE(d->Check1->text(), QStringLiteral("Отправить изменение на сайт"));
         QCOMPARE(d->VistaButton1->Caption(), QStringLiteral("Сохранить"));
         QCOMPARE(d->VistaButton2->Caption(), QStringLiteral("Отмена"));
-        QCOMPARE(tabOrder(d->txtName), (QStringList{QStringLiteral("txtName"), QStringLiteral("txtText"),
-                                                    QStringLiteral("VistaButton1"), QStringLiteral("VistaButton2"),
-                                                    QStringLiteral("Check1")}));
+        QCOMPARE(tabOrder(d->txtName),
+                 (QStringList{QStringLiteral("txtName"), QStringLiteral("txtText"), QStringLiteral("VistaButton1"),
+                              QStringLiteral("VistaButton2"), QStringLiteral("Check1")}));
         compareLook(d, d->Check1, d->Image1);
     }
 
@@ -219,7 +219,7 @@ private slots:
         d->txtText->setPlainText(QStringLiteral("текст"));
         click(d->cmdAdd);
         QCOMPARE(m.t.shell().opened, QStringList{AddPage});
-        click(d->cmdAdd);  // the boxes are empty now: refused
+        click(d->cmdAdd); // the boxes are empty now: refused
         QCOMPARE(m.t.dialogs().texts(), QStringList{QStringLiteral("Поля не могут оставатся пустыми!")});
         QCOMPARE(m.t.shell().opened, QStringList{AddPage});
         QVERIFY(d->Check1->isChecked());
@@ -306,7 +306,7 @@ private slots:
         QVERIFY(d);
         QCOMPARE(d->Text1->text(), QString());
         QVERIFY(!d->Check1->isChecked());
-        d->close();  // the title bar's close button
+        d->close(); // the title bar's close button
         QTRY_VERIFY(d.isNull());
     }
 

@@ -1,0 +1,182 @@
+#include "platform/Localisation.h"
+#include "settings/Cp1251.h"
+#include "support/TestContext.h"
+#include "ui/main/TitleListModel.h"
+#include "ui/main/frmAddNewField.h"
+#include "ui/main/frmEditItem.h"
+#include "ui/main/frmMain.h"
+#include "ui/presentation/VistaButton.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+const QString Invalid = QStringLiteral("Invalid language. Trying to correct error.");
+const QString NotFound = QStringLiteral("Language not found. Trying to correct error.");
+
+// A sample of the alternative texts, as a Language.ini beside the program would hold them.
+QString sampleLanguage(const QString& caption = QStringLiteral("Вельквист, фтыкай"))
+{
+    return QStringLiteral("[Падонак]\r\n"
+                          "Welcome=Превед, кросавчег\r\n"
+                          "Caption=%1\r\n"
+                          "AddItem=Дабавить\r\n"
+                          "ViewScreen=Зырить скрин\r\n"
+                          "Config=Настройки, ёпта\r\n"
+                          "Update=Абнавить\r\n"
+                          "Caption_AddNewField=Новая пасхалко\r\n"
+                          "AddNewField_Name=Имя, сестра:\r\n"
+                          "AddNewField_Data=Данные, чо:\r\n"
+                          "AddNewField_Add=Дабавить!\r\n"
+                          "AddNewField_Cancel=Ниасилил\r\n"
+                          "Caption_EditItem=Правка пасхалко\r\n"
+                          "EditItem_Name=Назвалко:\r\n"
+                          "EditItem_Save=Схаронить\r\n"
+                          "EditItem_Cancel=Ниасилил\r\n")
+        .arg(caption);
+}
+
+struct Main {
+    Main(const QString& lang, const QByteArray& language)
+    {
+        if (!lang.isNull())
+            t.writeFile(QStringLiteral("Options.ini"), (QStringLiteral("[Main]\r\nLang=") + lang).toUtf8());
+        if (!language.isNull())
+            t.writeFile(QStringLiteral("Language.ini"), language);
+        t.addEntries(QStringLiteral("Programs"), {{QStringLiteral("Арбуз"), QStringLiteral("текст арбуза")}});
+        w = t.context().window<frmMain>([this] { return new frmMain(t.context()); });
+        w->Form_Load();
+        w->show();
+    }
+    QString lang() { return t.context().ini().GetOption(QStringLiteral("Lang"), QStringLiteral("<none>")); }
+
+    TestContext t;
+    frmMain* w = nullptr;
+};
+
+} // namespace
+
+class tst_Localisation : public QObject {
+    Q_OBJECT
+private slots:
+    void languageSetting_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("langAfter");
+        QTest::addColumn<bool>("alternative");
+        const QByteArray usable = sampleLanguage().toUtf8();
+        QTest::newRow("no setting") << QString() << usable << QStringList() << QStringLiteral("<none>") << false;
+        QTest::newRow("empty") << QStringLiteral("") << usable << QStringList() << QStringLiteral("") << false;
+        QTest::newRow("Русский") << QStringLiteral("Русский") << usable << QStringList() << QStringLiteral("Русский")
+                                 << false;
+        QTest::newRow("русский") << QStringLiteral("русский") << usable << QStringList{Invalid}
+                                 << QStringLiteral("Русский") << false;
+        QTest::newRow("Падонак") << QStringLiteral("Падонак") << usable << QStringList{Invalid}
+                                 << QStringLiteral("Русский") << false;
+        QTest::newRow("English") << QStringLiteral("English") << usable << QStringList{Invalid}
+                                 << QStringLiteral("Русский") << false;
+        QTest::newRow("падонак") << QStringLiteral("падонак") << usable << QStringList() << QStringLiteral("падонак")
+                                 << true;
+        QTest::newRow("падонак, empty Caption") << QStringLiteral("падонак") << sampleLanguage(QString()).toUtf8()
+                                                << QStringList{NotFound} << QStringLiteral("Русский") << false;
+        QTest::newRow("падонак, no file")
+            << QStringLiteral("падонак") << QByteArray() << QStringList{NotFound} << QStringLiteral("Русский") << false;
+        QTest::newRow("падонак, other section")
+            << QStringLiteral("падонак") << QByteArray("[Other]\r\nCaption=x\r\nAddItem=y\r\n") << QStringList{NotFound}
+            << QStringLiteral("Русский") << false;
+    }
+
+    void languageSetting()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QByteArray, language);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, langAfter);
+        QFETCH(bool, alternative);
+        Main m(lang, language);
+        QCOMPARE(m.t.dialogs().texts(), messages);
+        for (const ShownMessage& shown : m.t.dialogs().messages) {
+            QCOMPARE(shown.buttons, UserDialogs::Buttons::Ok);
+            QCOMPARE(shown.icon, UserDialogs::Icon::None);
+            QCOMPARE(shown.title, QString());
+        }
+        QCOMPARE(m.lang(), langAfter);
+        QCOMPARE(m.w->cmdAddItem->Caption(),
+                 alternative ? QStringLiteral("Дабавить") : QStringLiteral("Добавить запись"));
+        // The main window sets its own title after the language.
+        QCOMPARE(m.w->windowTitle(), QStringLiteral("Velquist 5.0"));
+    }
+
+    void textsReachEachWindowAtItsLoad_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::newRow("Windows-1251") << Cp1251::encode(sampleLanguage());
+        QTest::newRow("UTF-8") << sampleLanguage().toUtf8();
+    }
+
+    void textsReachEachWindowAtItsLoad()
+    {
+        QFETCH(QByteArray, language);
+        Main m(QStringLiteral("падонак"), language);
+        frmMain& w = *m.w;
+        QVERIFY(m.t.dialogs().messages.isEmpty());
+        QCOMPARE(w.cmdViewScreen->Caption(), QStringLiteral("Зырить скрин"));
+        QCOMPARE(w.cmdConfig->Caption(), QStringLiteral("Настройки, ёпта"));
+        QCOMPARE(w.cmdUpdate->Caption(), QStringLiteral("Абнавить"));
+        QCOMPARE(w.cmdAbout->Caption(), QString()); // a key the file lacks gives an empty caption
+        // The pane held the welcome text already, so the file's one stayed out.
+        QCOMPARE(w.txtText->toPlainText(), QStringLiteral("Приветствуем в программе Velquist"));
+
+        // The next window to load applies the texts again, to itself and to the windows that exist.
+        w.txtText->clear();
+        w.cmdAddItem_Click();
+        auto* add = m.t.context().existingWindow<frmAddNewField>();
+        QVERIFY(add);
+        QCOMPARE(add->windowTitle(), QStringLiteral("Новая пасхалко"));
+        QCOMPARE(add->Label1->text(), QStringLiteral("Имя, сестра:"));
+        QCOMPARE(add->Label2->text(), QStringLiteral("Данные, чо:"));
+        QCOMPARE(add->cmdAdd->Caption(), QStringLiteral("Дабавить!"));
+        QCOMPARE(add->cmdCancel->Caption(), QStringLiteral("Ниасилил"));
+        QCOMPARE(add->Check1->text(), QStringLiteral("Отправить на сайт"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Вельквист, фтыкай"));
+        QCOMPARE(w.txtText->toPlainText(), QStringLiteral("Превед, кросавчег"));
+        add->close();
+
+        w.selectTitle(0);
+        w.mnuEditItem_Click();
+        auto* edit = m.t.context().existingWindow<frmEditItem>();
+        QVERIFY(edit);
+        QCOMPARE(edit->windowTitle(), QStringLiteral("Правка пасхалко"));
+        QCOMPARE(edit->Label1->text(), QStringLiteral("Назвалко:"));
+        QCOMPARE(edit->VistaButton1->Caption(), QStringLiteral("Схаронить"));
+        QCOMPARE(edit->VistaButton2->Caption(), QStringLiteral("Ниасилил"));
+        QCOMPARE(edit->Check1->text(), QStringLiteral("Отправить изменение на сайт"));
+        QCOMPARE(edit->txtText->toPlainText(), QStringLiteral("текст арбуза"));
+        // An entry in the pane is never replaced by the welcome text.
+        QCOMPARE(w.txtText->toPlainText(), QStringLiteral("текст арбуза"));
+        QVERIFY(m.t.dialogs().messages.isEmpty());
+    }
+
+    void unusableFileIsReportedOnceThenBuiltInTexts()
+    {
+        Main m(QStringLiteral("падонак"), sampleLanguage(QString()).toUtf8());
+        QCOMPARE(m.t.dialogs().texts(), QStringList{NotFound});
+        QCOMPARE(m.lang(), QStringLiteral("Русский"));
+        m.w->cmdAddItem_Click();
+        auto* add = m.t.context().existingWindow<frmAddNewField>();
+        QVERIFY(add);
+        QCOMPARE(m.t.dialogs().messages.size(), 1);
+        QCOMPARE(add->windowTitle(), QStringLiteral("Добавление новой записи"));
+        QCOMPARE(add->cmdAdd->Caption(), QStringLiteral("Добавить"));
+        QCOMPARE(m.w->cmdAddItem->Caption(), QStringLiteral("Добавить запись"));
+    }
+};
+
+QTEST_MAIN(tst_Localisation)
+#include "tst_localisation.moc"
