@@ -61,9 +61,10 @@ int main(int argc, char* argv[])
         }
     }
     if (!hasDisplay()) {
-        std::fputs("velquist: no display found. Start it under a virtual display instead:\n"
-                   "    xvfb-run -a ./build/velquist\n",
-                   stderr);
+        std::fprintf(stderr,
+                     "velquist: no display found. Start it under a virtual display instead:\n"
+                     "    xvfb-run -a %s\n",
+                     argv[0]);
         return 1;
     }
 

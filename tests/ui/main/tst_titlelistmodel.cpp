@@ -1,0 +1,81 @@
+#include "ui/main/TitleListModel.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+// What the search must find: the first position, in list order, whose title begins with prefix
+// when both are lower-cased.
+int naiveFirstMatch(const TitleListModel& model, const QString& prefix)
+{
+    for (int i = 0; i < model.rowCount(); ++i) {
+        if (model.title(i).toLower().startsWith(prefix.toLower()))
+            return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+class tst_TitleListModel : public QObject {
+    Q_OBJECT
+private slots:
+    void sortsIgnoringLetterCaseAndKeepsTwins()
+    {
+        TitleListModel model;
+        model.setRows({{1, QStringLiteral("banana")}, {2, QStringLiteral("Ёж")}, {3, QStringLiteral("Apple")},
+                       {4, QStringLiteral("ель")}, {5, QStringLiteral("apple")}, {6, QStringLiteral("Яблоко")},
+                       {7, QStringLiteral("ЕЛЬ")}});
+        QCOMPARE(model.titles(), (QStringList{QStringLiteral("Apple"), QStringLiteral("apple"), QStringLiteral("banana"),
+                                              QStringLiteral("ель"), QStringLiteral("ЕЛЬ"), QStringLiteral("Ёж"),
+                                              QStringLiteral("Яблоко")}));
+        // Titles equal but for letter case keep the order of their rows; each item keeps its own row.
+        QCOMPARE(model.id(0), qint64(3));
+        QCOMPARE(model.id(1), qint64(5));
+    }
+
+    // Inserting and removing keeps the search index in step with the list.
+    void searchAgreesWithAPlainScanThroughEdits()
+    {
+        QRandomGenerator random(7);
+        const QString letters = QStringLiteral("aAbBвВгГ ё'");
+        const auto randomText = [&](int maxLength) {
+            QString text;
+            const int length = 1 + random.bounded(maxLength);
+            for (int i = 0; i < length; ++i)
+                text += letters.at(random.bounded(int(letters.size())));
+            return text;
+        };
+        QVector<TitleRow> rows;
+        for (int i = 0; i < 300; ++i)
+            rows.push_back({i + 1, randomText(5)});
+        TitleListModel model;
+        model.setRows(rows);
+        qint64 nextId = 1000;
+        for (int step = 0; step < 400; ++step) {
+            if (random.bounded(2) == 0 && model.rowCount() > 0)
+                model.removeAt(random.bounded(model.rowCount()));
+            else
+                model.insert({nextId++, randomText(5)});
+            const QString prefix = randomText(3);
+            QCOMPARE(model.firstMatch(prefix), naiveFirstMatch(model, prefix));
+        }
+        QCOMPARE(model.firstMatch(QString()), model.rowCount() > 0 ? 0 : -1);
+    }
+
+    void insertTakesTheSortedPlace()
+    {
+        TitleListModel model;
+        model.setRows({{1, QStringLiteral("Альфа")}, {2, QStringLiteral("Гамма")}});
+        QCOMPARE(model.insert({3, QStringLiteral("бета")}), 1);
+        QCOMPARE(model.firstMatch(QStringLiteral("БЕ")), 1);
+        QCOMPARE(model.firstMatch(QStringLiteral("г")), 2);
+        model.removeAt(0);
+        QCOMPARE(model.firstMatch(QStringLiteral("г")), 1);
+        QCOMPARE(model.firstMatch(QStringLiteral("а")), -1);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_TitleListModel)
+#include "tst_titlelistmodel.moc"
