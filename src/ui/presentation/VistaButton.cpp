@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QShortcutEvent>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -412,7 +413,7 @@ void VistaButton::UserControl_MouseDown(qint16 Button, qint16 Shift, float X, fl
 {
     QPointer<VistaButton> self(this);
     emit MouseDown(Button, Shift, X, Y);
-    if (!self)
+    if (!self || !isEnabled()) // a handler may have disabled us: keep the disabled look
         return;
     if (MoveIn->isActive())
         MoveIn->stop();
@@ -428,7 +429,7 @@ void VistaButton::UserControl_MouseMove(qint16 Button, qint16 Shift, float X, fl
     const qint16 button = Button;
     QPointer<VistaButton> self(this);
     emit MouseMove(Button, Shift, X, Y);
-    if (!self)
+    if (!self || !isEnabled())
         return;
     if (button == 1) {
         DrawCell(1);

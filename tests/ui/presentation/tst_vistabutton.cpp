@@ -150,7 +150,8 @@ private slots:
     void disabledShowsCellTwoGreyTextNoFade_data();
     void disabledShowsCellTwoGreyTextNoFade();
     void disablingStopsARunningFade();
-    void clickHandlerThatDisablesLeavesTheDisabledLook();
+    void handlerThatDisablesKeepsTheDisabledLook_data();
+    void handlerThatDisablesKeepsTheDisabledLook();
 
     void labelCentredAfterCaptionChange_data();
     void labelCentredAfterCaptionChange();
@@ -488,12 +489,37 @@ void TestVistaButton::disablingStopsARunningFade()
     QCOMPARE(b.takePainted(), FadeIn);
 }
 
-void TestVistaButton::clickHandlerThatDisablesLeavesTheDisabledLook()
+void TestVistaButton::handlerThatDisablesKeepsTheDisabledLook_data()
 {
+    QTest::addColumn<QString>("event");
+    for (const char* e : {"Click", "MouseDown", "MouseMove", "MouseUp", "MouseOut"})
+        QTest::newRow(e) << QString::fromUtf8(e);
+}
+
+void TestVistaButton::handlerThatDisablesKeepsTheDisabledLook()
+{
+    QFETCH(QString, event);
     Probe b;
-    connect(&b, &VistaButton::Click, &b, [&b] { b.setEnabledState(false); });
+    auto disable = [&b] { b.setEnabledState(false); };
+    auto disableOnMouse = [&b](qint16&, qint16&, float&, float&) { b.setEnabledState(false); };
+    if (event == u"Click")
+        connect(&b, &VistaButton::Click, &b, disable);
+    else if (event == u"MouseOut")
+        connect(&b, &VistaButton::MouseOut, &b, disable);
+    else if (event == u"MouseDown")
+        connect(&b, &VistaButton::MouseDown, &b, disableOnMouse);
+    else if (event == u"MouseMove")
+        connect(&b, &VistaButton::MouseMove, &b, disableOnMouse);
+    else
+        connect(&b, &VistaButton::MouseUp, &b, disableOnMouse);
+
+    b.moveTo(QPointF(10, 10));
+    b.ticks(5);
     b.press(QPointF(10, 10));
     b.release(QPointF(10, 10));
+    b.cursor = QPoint(200, 10);
+    b.tickLeavePoll();
+    b.ticks(5);
     QVERIFY(!b.moveIn()->isActive());
     QCOMPARE(b.lastPainted(), u"pc2"_qs);
 }
