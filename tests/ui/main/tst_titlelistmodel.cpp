@@ -28,8 +28,9 @@ private slots:
                        {4, QStringLiteral("ель")}, {5, QStringLiteral("apple")}, {6, QStringLiteral("Яблоко")},
                        {7, QStringLiteral("ЕЛЬ")}});
         QCOMPARE(model.titles(), (QStringList{QStringLiteral("Apple"), QStringLiteral("apple"), QStringLiteral("banana"),
-                                              QStringLiteral("ель"), QStringLiteral("ЕЛЬ"), QStringLiteral("Ёж"),
+                                              QStringLiteral("Ёж"), QStringLiteral("ель"), QStringLiteral("ЕЛЬ"),
                                               QStringLiteral("Яблоко")}));
+        // Ё sorts with Е, as in a Russian dictionary.
         // Titles equal but for letter case keep the order of their rows; each item keeps its own row.
         QCOMPARE(model.id(0), qint64(3));
         QCOMPARE(model.id(1), qint64(5));
