@@ -229,7 +229,7 @@ void VistaButton::setCaption(const QString& vNewCaption)
 {
     lbl->setText(vNewCaption);
     lbl->adjustSize();
-    UserControl_Resize();
+    handleResize();
     emit PropertyChanged(QStringLiteral("Caption"));
 }
 
@@ -244,7 +244,7 @@ void VistaButton::setButtonFont(const QFont& vNewFont)
     setFont(vNewFont);
     lbl->setFont(vNewFont);
     lbl->adjustSize();
-    UserControl_Resize();
+    handleResize();
     emit PropertyChanged(QStringLiteral("Font"));
 }
 
@@ -323,7 +323,7 @@ void VistaButton::paintEvent(QPaintEvent*)
 void VistaButton::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    UserControl_Resize();
+    handleResize();
 }
 
 void VistaButton::showEvent(QShowEvent* e)
@@ -334,7 +334,7 @@ void VistaButton::showEvent(QShowEvent* e)
     Redraw();
 }
 
-void VistaButton::UserControl_Resize()
+void VistaButton::handleResize()
 {
     Redraw();
     centreLabel();
@@ -360,7 +360,7 @@ bool VistaButton::event(QEvent* e)
         const QSize before = lbl->size();
         lbl->adjustSize();
         if (lbl->size() != before)
-            UserControl_Resize();
+            handleResize();
     }
     return QWidget::event(e);
 }
@@ -385,15 +385,15 @@ void VistaButton::mousePressEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton)
         m_clickArmed = true;
     const QPointF pos = e->position();
-    UserControl_MouseDown(buttonCode(e->button()), shiftCode(e->modifiers()), static_cast<float>(pos.x()),
-                          static_cast<float>(pos.y()));
+    handleMouseDown(buttonCode(e->button()), shiftCode(e->modifiers()), static_cast<float>(pos.x()),
+                    static_cast<float>(pos.y()));
 }
 
 void VistaButton::mouseMoveEvent(QMouseEvent* e)
 {
     const QPointF pos = e->position();
-    UserControl_MouseMove(buttonCode(e->buttons()), shiftCode(e->modifiers()), static_cast<float>(pos.x()),
-                          static_cast<float>(pos.y()));
+    handleMouseMove(buttonCode(e->buttons()), shiftCode(e->modifiers()), static_cast<float>(pos.x()),
+                    static_cast<float>(pos.y()));
 }
 
 void VistaButton::mouseReleaseEvent(QMouseEvent* e)
@@ -403,13 +403,13 @@ void VistaButton::mouseReleaseEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton)
         m_clickArmed = false;
     QPointer<VistaButton> self(this);
-    UserControl_MouseUp(buttonCode(e->button()), shiftCode(e->modifiers()), static_cast<float>(pos.x()),
-                        static_cast<float>(pos.y()));
+    handleMouseUp(buttonCode(e->button()), shiftCode(e->modifiers()), static_cast<float>(pos.x()),
+                  static_cast<float>(pos.y()));
     if (self && click)
         emit Click();
 }
 
-void VistaButton::UserControl_MouseDown(qint16 Button, qint16 Shift, float X, float Y)
+void VistaButton::handleMouseDown(qint16 Button, qint16 Shift, float X, float Y)
 {
     QPointer<VistaButton> self(this);
     emit MouseDown(Button, Shift, X, Y);
@@ -420,7 +420,7 @@ void VistaButton::UserControl_MouseDown(qint16 Button, qint16 Shift, float X, fl
     DrawCell(1);
 }
 
-void VistaButton::UserControl_MouseMove(qint16 Button, qint16 Shift, float X, float Y)
+void VistaButton::handleMouseMove(qint16 Button, qint16 Shift, float X, float Y)
 {
     Timer1->start();
     if (X < 0 || Y < 0 || X > width() || Y > height())
@@ -442,7 +442,7 @@ void VistaButton::UserControl_MouseMove(qint16 Button, qint16 Shift, float X, fl
     }
 }
 
-void VistaButton::UserControl_MouseUp(qint16 Button, qint16 Shift, float X, float Y)
+void VistaButton::handleMouseUp(qint16 Button, qint16 Shift, float X, float Y)
 {
     QPointer<VistaButton> self(this);
     emit MouseUp(Button, Shift, X, Y);

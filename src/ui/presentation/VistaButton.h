@@ -116,10 +116,10 @@ protected:
     const PictureStrip& downs;
 
 private:
-    void UserControl_MouseDown(qint16 Button, qint16 Shift, float X, float Y);
-    void UserControl_MouseMove(qint16 Button, qint16 Shift, float X, float Y);
-    void UserControl_MouseUp(qint16 Button, qint16 Shift, float X, float Y);
-    void UserControl_Resize();
+    void handleMouseDown(qint16 Button, qint16 Shift, float X, float Y);
+    void handleMouseMove(qint16 Button, qint16 Shift, float X, float Y);
+    void handleMouseUp(qint16 Button, qint16 Shift, float X, float Y);
+    void handleResize();
     void centreLabel();
     void applyEnabledLook();
     QFont ambientFont() const;
