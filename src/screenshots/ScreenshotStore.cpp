@@ -2,10 +2,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <numeric>
 
 namespace {
 
@@ -67,24 +67,22 @@ void ScreenshotStore::refreshIfChanged()
 #ifndef Q_OS_WIN
     filters |= QDir::Hidden;  // a title may begin with a dot (".NET")
 #endif
-    const QStringList names = folderExists ? QDir(m_folder).entryList(filters, QDir::NoSort) : QStringList();
-    QStringList folded;
-    folded.reserve(names.size());
-    for (const QString& name : names)
-        folded << name.toCaseFolded();
-    std::vector<int> order(size_t(names.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        const int byFolded = folded.at(a).compare(folded.at(b));
-        return byFolded != 0 ? byFolded < 0 : names.at(a) < names.at(b);
-    });
+    std::vector<std::pair<QString, QString>> entries;  // folded name, name
+    if (folderExists) {
+        QDirIterator it(m_folder, filters);
+        while (it.hasNext()) {
+            const QString name = it.nextFileInfo().fileName();
+            entries.emplace_back(name.toCaseFolded(), name);
+        }
+    }
+    std::sort(entries.begin(), entries.end());
     m_names.clear();
     m_folded.clear();
-    m_names.reserve(names.size());
-    m_folded.reserve(names.size());
-    for (int i : order) {
-        m_names << names.at(i);
-        m_folded << folded.at(i);
+    m_names.reserve(qsizetype(entries.size()));
+    m_folded.reserve(qsizetype(entries.size()));
+    for (auto& [folded, name] : entries) {
+        m_folded << std::move(folded);
+        m_names << std::move(name);
     }
     m_valid = true;
     m_folderExisted = folderExists;
