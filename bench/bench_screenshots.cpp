@@ -53,7 +53,7 @@ void age(const QString& folder)
     utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -66,7 +66,8 @@ int main(int argc, char* argv[])
     for (int i = 0; i < Count; ++i) {
         const QString title = randomTitle(random);
         titles << title;
-        QFile file(dir.filePath(ScreenshotStore::pictureName(title + QString::number(i), QString::fromLatin1(exts[i % 4]))));
+        QFile file(
+            dir.filePath(ScreenshotStore::pictureName(title + QString::number(i), QString::fromLatin1(exts[i % 4]))));
         if (!file.open(QIODevice::WriteOnly))
             qFatal("cannot write the pictures");
     }
@@ -104,7 +105,8 @@ int main(int argc, char* argv[])
     std::printf("  click after the folder changed (re-read)  %8.3f ms\n", changed);
 
     next = 0;
-    const double scan = medianMs(20, [&] { FileExists(dir.path() + QLatin1Char('/') + clicks.at(next++) + QLatin1Char('*')); });
+    const double scan =
+        medianMs(20, [&] { FileExists(dir.path() + QLatin1Char('/') + clicks.at(next++) + QLatin1Char('*')); });
     std::printf("  for comparison: a folder scan per click   %8.3f ms\n", scan);
     return 0;
 }

@@ -32,7 +32,7 @@ qint32 fromQColor(const QColor& color)
     return color.red() | (color.green() << 8) | (color.blue() << 16);
 }
 
-}  // namespace
+} // namespace
 
 clsCommonDialog::clsCommonDialog(CommonDialogBackend& backend, Shell& shell)
     : m_backend(backend), m_shell(shell), m_printer(QPrinter::HighResolution)
@@ -101,7 +101,7 @@ void clsCommonDialog::ShowFileDialog(int kind)
     request.mustExist = (m_flags & OFN_FILEMUSTEXIST) != 0;
     const QString chosen = TrimAtNul(m_backend.chooseFile(request));
     if (!finish(!chosen.isEmpty()))
-        return;  // a cancel keeps FileName and FileTitle as they were
+        return; // a cancel keeps FileName and FileTitle as they were
     m_fileName = chosen;
     m_fileTitle = QFileInfo(chosen).fileName();
 }
@@ -172,7 +172,7 @@ void clsCommonDialog::ShowHelp()
     m_extendedError = 0;
     m_action = 6;
     if (m_helpCommand == HELP_QUIT) {
-        m_apiReturn = 1;  // the desktop's handler has nothing of ours to close
+        m_apiReturn = 1; // the desktop's handler has nothing of ours to close
         return;
     }
     // A web address goes as it is; a help document must be there to be opened.

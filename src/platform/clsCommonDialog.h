@@ -2,9 +2,9 @@
 
 #include <QPointer>
 #include <QPrinter>
-#include <QWidget>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <exception>
 
 class CommonDialogBackend;
@@ -13,7 +13,7 @@ class Shell;
 // Raised by a Show method when the user cancels and CancelError is set.
 class CommonDialogCancelled : public std::exception {
 public:
-    static constexpr qint32 Number = -2147219503;  // 2001 above the base of object-defined errors
+    static constexpr qint32 Number = -2147219503; // 2001 above the base of object-defined errors
     const char* what() const noexcept override { return "Cancel Pressed"; }
     qint32 number() const { return Number; }
 };

@@ -25,9 +25,11 @@ bool forbidden(QChar c)
 #endif
 }
 
-}  // namespace
+} // namespace
 
-ScreenshotStore::ScreenshotStore(const QString& folder) : m_folder(folder) {}
+ScreenshotStore::ScreenshotStore(const QString& folder) : m_folder(folder)
+{
+}
 
 QString ScreenshotStore::path(const QString& name) const
 {
@@ -59,15 +61,15 @@ void ScreenshotStore::refreshIfChanged()
     const QFileInfo info(m_folder);
     const bool folderExists = info.isDir();
     const qint64 modified = folderExists ? info.lastModified().toMSecsSinceEpoch() : 0;
-    if (m_valid && folderExists == m_folderExisted && modified == m_folderModified
-        && m_listedAt - m_folderModified >= SettleMs)
+    if (m_valid && folderExists == m_folderExisted && modified == m_folderModified &&
+        m_listedAt - m_folderModified >= SettleMs)
         return;
 
     QDir::Filters filters = QDir::Files | QDir::NoDotAndDotDot;
 #ifndef Q_OS_WIN
-    filters |= QDir::Hidden;  // a title may begin with a dot (".NET")
+    filters |= QDir::Hidden; // a title may begin with a dot (".NET")
 #endif
-    std::vector<std::pair<QString, QString>> entries;  // folded name, name
+    std::vector<std::pair<QString, QString>> entries; // folded name, name
     if (folderExists) {
         QDirIterator it(m_folder, filters);
         while (it.hasNext()) {

@@ -38,10 +38,10 @@ private:
     std::pair<int, int> range(const QString& title);
 
     QString m_folder;
-    QStringList m_names;   // sorted by folded name, then by name
-    QStringList m_folded;  // case-folded, same order
+    QStringList m_names;  // sorted by folded name, then by name
+    QStringList m_folded; // case-folded, same order
     bool m_valid = false;
     bool m_folderExisted = false;
-    qint64 m_folderModified = 0;  // ms since the epoch
+    qint64 m_folderModified = 0; // ms since the epoch
     qint64 m_listedAt = 0;
 };

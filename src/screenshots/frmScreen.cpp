@@ -12,10 +12,8 @@
 #include <QScreen>
 
 frmScreen::frmScreen(AppContext& context, QWidget* owner, const QStringList& list, int index)
-    : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint),
-      m_context(context),
-      m_list(list),
-      m_openedIndex(index)
+    : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint), m_context(context),
+      m_list(list), m_openedIndex(index)
 {
     setObjectName(QStringLiteral("frmScreen"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -96,8 +94,8 @@ void frmScreen::display(const QString& path, const QImage& image)
 void frmScreen::ApplyViewerSettings()
 {
     const INI& ini = m_context.ini();
-    qint16 level = Readings::numberOr(ini.GetOption(QStringLiteral("TraspLevel"), QStringLiteral("255")),
-                                      QStringLiteral("255"));
+    qint16 level =
+        Readings::numberOr(ini.GetOption(QStringLiteral("TraspLevel"), QStringLiteral("255")), QStringLiteral("255"));
     WindowServices::SetTransparency(this, level);
     if (Readings::booleanOr(ini.GetOption(QStringLiteral("OnTop"), QStringLiteral("False")), QStringLiteral("False")))
         WindowServices::MakeTopmost(this);
@@ -152,8 +150,8 @@ void frmScreen::keyPressEvent(QKeyEvent* event)
 
 bool frmScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         close();
         return true;
     }

@@ -32,7 +32,7 @@ public:
     QLabel* Image1;
     int ScreenIndex = 0;
     int ScreenLast = -1;
-    int FrameExtraW = 0;  // pixels added to the picture's size to give the window's outer size
+    int FrameExtraW = 0; // pixels added to the picture's size to give the window's outer size
     int FrameExtraH = 0;
 
 protected:

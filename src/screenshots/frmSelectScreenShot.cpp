@@ -15,8 +15,7 @@
 
 frmSelectScreenShot::frmSelectScreenShot(AppContext& context, ScreenshotStore& store, QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_context(context),
-      m_store(store)
+      m_context(context), m_store(store)
 {
     setObjectName(QStringLiteral("frmSelectScreenShot"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -113,15 +112,15 @@ void frmSelectScreenShot::VistaButton2_Click()
         return;
     }
     if (m_context.dialogs().message(this, QStringLiteral("Вы действительно хотите удалить этот скриншот?"),
-                                    UserDialogs::Buttons::YesNo, UserDialogs::Icon::Question)
-        != UserDialogs::Answer::Yes)
+                                    UserDialogs::Buttons::YesNo,
+                                    UserDialogs::Icon::Question) != UserDialogs::Answer::Yes)
         return;
     const QString name = File1->item(row)->text();
     QString error;
     if (!m_store.remove(name, &error))
-        m_context.dialogs().message(this,
-                                    QStringLiteral("Не удалось удалить скриншот ") + name + QStringLiteral(":\n") + error,
-                                    UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
+        m_context.dialogs().message(
+            this, QStringLiteral("Не удалось удалить скриншот ") + name + QStringLiteral(":\n") + error,
+            UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
     refreshList();
 }
 

@@ -15,7 +15,7 @@ struct Dialog {
     clsCommonDialog d;
 };
 
-}  // namespace
+} // namespace
 
 class tst_clsCommonDialog : public QObject {
     Q_OBJECT
@@ -26,12 +26,13 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("text") << QStringLiteral("Текстовый файл *.txt|*.txt|")
                               << QStringList{QStringLiteral("Текстовый файл *.txt (*.txt)")};
-        QTest::newRow("pictures, one entry") << QStringLiteral("Изображения *.jpg *.gif *.bmp|*.jpg;*.gif;*.bmp|")
-                                             << QStringList{QStringLiteral("Изображения *.jpg *.gif *.bmp (*.jpg *.gif *.bmp)")};
+        QTest::newRow("pictures, one entry")
+            << QStringLiteral("Изображения *.jpg *.gif *.bmp|*.jpg;*.gif;*.bmp|")
+            << QStringList{QStringLiteral("Изображения *.jpg *.gif *.bmp (*.jpg *.gif *.bmp)")};
         QTest::newRow("two entries") << QStringLiteral("A|*.a|B|*.b;*.c|")
                                      << QStringList{QStringLiteral("A (*.a)"), QStringLiteral("B (*.b *.c)")};
-        QTest::newRow("list ends at an empty entry") << QStringLiteral("A|*.a||B|*.b|")
-                                                     << QStringList{QStringLiteral("A (*.a)")};
+        QTest::newRow("list ends at an empty entry")
+            << QStringLiteral("A|*.a||B|*.b|") << QStringList{QStringLiteral("A (*.a)")};
         QTest::newRow("none") << QString() << QStringList();
     }
     void filterBecomesNameFilters()
@@ -127,12 +128,12 @@ private slots:
         f.d.setFontUnderline(true);
         f.d.ShowFont();
         QCOMPARE(f.d.Action(), qint16(4));
-        QVERIFY(f.d.Flags() & 0x40);  // set even though the user cancelled
+        QVERIFY(f.d.Flags() & 0x40); // set even though the user cancelled
         QCOMPARE(f.script().fontsShown.first().pointSize(), 10);
         QVERIFY(f.script().fontsShown.first().underline());
 
         QFont chosen(QStringLiteral("Serif"));
-        chosen.setPointSizeF(14.5);  // halves go to the even neighbour
+        chosen.setPointSizeF(14.5); // halves go to the even neighbour
         chosen.setBold(true);
         chosen.setItalic(true);
         f.script().fontAnswer = chosen;

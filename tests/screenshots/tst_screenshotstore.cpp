@@ -23,7 +23,7 @@ void age(const QString& folder)
     QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0), 0);
 }
 
-}  // namespace
+} // namespace
 
 class tst_ScreenshotStore : public QObject {
     Q_OBJECT
@@ -33,23 +33,25 @@ private slots:
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("expected");
-        const QStringList sample{QStringLiteral("Winamp.jpg"), QStringLiteral("winamp_2.GIF"), QStringLiteral("Winamp 5.png"),
-                                 QStringLiteral("Word.bmp")};
+        const QStringList sample{QStringLiteral("Winamp.jpg"), QStringLiteral("winamp_2.GIF"),
+                                 QStringLiteral("Winamp 5.png"), QStringLiteral("Word.bmp")};
         QTest::newRow("own and longer titles, by name, case ignored")
             << sample << QStringLiteral("WINAMP")
-            << QStringList{QStringLiteral("Winamp 5.png"), QStringLiteral("Winamp.jpg"), QStringLiteral("winamp_2.GIF")};
+            << QStringList{QStringLiteral("Winamp 5.png"), QStringLiteral("Winamp.jpg"),
+                           QStringLiteral("winamp_2.GIF")};
         QTest::newRow("none") << sample << QStringLiteral("Opera") << QStringList();
         QTest::newRow("cyrillic letter case") << QStringList{QStringLiteral("АРБУЗ.jpg")} << QStringLiteral("арбуз")
                                               << QStringList{QStringLiteral("АРБУЗ.jpg")};
         QTest::newRow("star is a plain character") << QStringList{QStringLiteral("AB.jpg"), QStringLiteral("A*.jpg")}
                                                    << QStringLiteral("A*") << QStringList{QStringLiteral("A*.jpg")};
-        QTest::newRow("question mark is a plain character") << QStringList{QStringLiteral("AB.jpg")} << QStringLiteral("A?")
-                                                            << QStringList();
+        QTest::newRow("question mark is a plain character")
+            << QStringList{QStringLiteral("AB.jpg")} << QStringLiteral("A?") << QStringList();
         QTest::newRow("bracket is a plain character")
             << QStringList{QStringLiteral("A1.jpg"), QStringLiteral("A[1].jpg")} << QStringLiteral("A[1]")
             << QStringList{QStringLiteral("A[1].jpg")};
-        QTest::newRow("slash looked up as stored") << QStringList{QStringLiteral("AC_DC.jpg")} << QStringLiteral("AC/DC")
-                                                   << QStringList{QStringLiteral("AC_DC.jpg")};
+        QTest::newRow("slash looked up as stored")
+            << QStringList{QStringLiteral("AC_DC.jpg")} << QStringLiteral("AC/DC")
+            << QStringList{QStringLiteral("AC_DC.jpg")};
         QTest::newRow("title beginning with a dot") << QStringList{QStringLiteral(".NET.png")} << QStringLiteral(".NET")
                                                     << QStringList{QStringLiteral(".NET.png")};
     }
@@ -61,7 +63,7 @@ private slots:
         QTemporaryDir dir;
         for (const QString& name : files)
             touch(dir.filePath(name));
-        QDir(dir.path()).mkdir(title + QStringLiteral("folder"));  // folders are never pictures
+        QDir(dir.path()).mkdir(title + QStringLiteral("folder")); // folders are never pictures
         ScreenshotStore store(dir.path());
         QCOMPARE(store.pictures(title), expected);
         QCOMPARE(store.hasPictures(title), !expected.isEmpty());
@@ -84,7 +86,7 @@ private slots:
         age(dir.path());
         ScreenshotStore store(dir.path());
         QVERIFY(store.hasPictures(QStringLiteral("A")));
-        QVERIFY(!store.hasPictures(QStringLiteral("B")));  // listing now kept
+        QVERIFY(!store.hasPictures(QStringLiteral("B"))); // listing now kept
 
         touch(dir.filePath(QStringLiteral("B.jpg")));
         QVERIFY(store.hasPictures(QStringLiteral("B")));
@@ -115,7 +117,8 @@ private slots:
 
     void namesHoldOnlyWhatAFileNameCan()
     {
-        QCOMPARE(ScreenshotStore::pictureName(QStringLiteral("AC/DC"), QStringLiteral("jpg")), QStringLiteral("AC_DC.jpg"));
+        QCOMPARE(ScreenshotStore::pictureName(QStringLiteral("AC/DC"), QStringLiteral("jpg")),
+                 QStringLiteral("AC_DC.jpg"));
         QCOMPARE(ScreenshotStore::prefixedName(QStringLiteral("T"), QStringLiteral("a/b"), QStringLiteral("png")),
                  QStringLiteral("T_a_b.png"));
 #ifdef Q_OS_WIN

@@ -18,7 +18,8 @@
 namespace {
 
 // A 1 × 1 GIF: Qt reads GIF but does not write it.
-const QByteArray TinyGif = QByteArray::fromHex("47494638396101000100800000ffffff0000002c00000000010001000002024401003b");
+const QByteArray TinyGif =
+    QByteArray::fromHex("47494638396101000100800000ffffff0000002c00000000010001000002024401003b");
 
 // The main window over a catalogue with the entry "T" (and "Other"), and pictures in ScreenShots.
 struct Fixture {
@@ -65,7 +66,7 @@ struct Fixture {
     std::unique_ptr<frmMain> w;
 };
 
-}  // namespace
+} // namespace
 
 class tst_ScreenshotViewer : public QObject {
     Q_OBJECT
@@ -82,7 +83,7 @@ private slots:
         QVERIFY(viewer && viewer->isVisible());
         QVERIFY(viewer->isModal());
         QCOMPARE(viewer->shownFile(), f.path(QStringLiteral("T.png")));
-        QCOMPARE(viewer->size(), QSize(64, 48));  // natural size, no frame
+        QCOMPARE(viewer->size(), QSize(64, 48)); // natural size, no frame
         QCOMPARE(viewer->Image1->geometry(), QRect(0, 0, 64, 48));
         QVERIFY(viewer->windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(viewer->windowTitle(), QStringLiteral("Скриншот к T"));
@@ -162,7 +163,7 @@ private slots:
             QTRY_VERIFY(!viewer);
         else
             QVERIFY(viewer && viewer->isVisible());
-        QCOMPARE(f.t.programEnd().codes.size(), 0);  // Escape closes only the viewer
+        QCOMPARE(f.t.programEnd().codes.size(), 0); // Escape closes only the viewer
     }
 
     void arrowsStepThroughTheManagersList_data()
@@ -207,7 +208,7 @@ private slots:
         Fixture f;
         f.threePictures();
         QTest::mouseClick(f.manager()->VistaButton1, Qt::LeftButton);
-        QVERIFY(!f.viewer());  // nothing selected
+        QVERIFY(!f.viewer()); // nothing selected
 
         f.manager()->File1->setCurrentRow(2);
         QTest::keyClick(f.manager()->File1, Qt::Key_Return);
@@ -257,7 +258,7 @@ private slots:
         QCOMPARE(QFile::exists(f.path(QStringLiteral("T_b.png"))), !yes);
         QCOMPARE(f.manager()->File1->count(), yes ? 2 : 3);
         QCOMPARE(f.manager()->File1->findItems(QStringLiteral("T_b.png"), Qt::MatchExactly).isEmpty(), yes);
-        QVERIFY(f.w->cmdViewScreen->isEnabled());  // until the next list click
+        QVERIFY(f.w->cmdViewScreen->isEnabled()); // until the next list click
     }
 
     // Mended: a picture that cannot be removed is reported, not silently kept.

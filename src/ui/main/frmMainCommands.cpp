@@ -86,11 +86,10 @@ QString chooseTextFile(frmMain* window, const QString& title)
             path += QStringLiteral(".txt");
         if (!QFileInfo::exists(path))
             return path;
-        const QString question = QStringLiteral("Файл ") + QFileInfo(path).fileName()
-                                 + QStringLiteral(" уже существует.\nЗаменить его?");
+        const QString question =
+            QStringLiteral("Файл ") + QFileInfo(path).fileName() + QStringLiteral(" уже существует.\nЗаменить его?");
         if (window->context().dialogs().message(window, question, UserDialogs::Buttons::YesNo,
-                                                UserDialogs::Icon::Exclamation)
-            == UserDialogs::Answer::Yes)
+                                                UserDialogs::Icon::Exclamation) == UserDialogs::Answer::Yes)
             return path;
     }
 }
@@ -104,8 +103,8 @@ void writeTextFile(frmMain* window, const QString& path, const QString& content)
     const QString error = file.errorString();
     file.cancelWriting();
     window->context().dialogs().message(window,
-                                        QStringLiteral("Не удалось сохранить файл ") + QDir::toNativeSeparators(path)
-                                            + QStringLiteral(":\n") + error,
+                                        QStringLiteral("Не удалось сохранить файл ") + QDir::toNativeSeparators(path) +
+                                            QStringLiteral(":\n") + error,
                                         UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
 }
 
@@ -153,7 +152,7 @@ private:
     qreal m_y = 0;
 };
 
-}  // namespace
+} // namespace
 
 void frmMain::updateScreenshotIndication(const QString& title)
 {
@@ -171,7 +170,7 @@ void frmMain::ViewScreenshots()
     if (names.size() < 2) {
         m_context.ScreenFromList = false;
         if (names.isEmpty())
-            return;  // the last picture went after the list click
+            return; // the last picture went after the list click
         m_context.ScreenFile = store.path(names.first());
         frmScreen::open(m_context, this);
     } else {

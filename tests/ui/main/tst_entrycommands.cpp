@@ -1,5 +1,5 @@
-#include "settings/Cp1251.h"
 #include "screenshots/frmScreen.h"
+#include "settings/Cp1251.h"
 #include "support/TestContext.h"
 #include "ui/main/TitleListModel.h"
 #include "ui/main/frmMain.h"
@@ -73,7 +73,7 @@ QString toolOutput(const QString& tool, const QString& pdf)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-}  // namespace
+} // namespace
 
 class tst_EntryCommands : public QObject {
     Q_OBJECT
@@ -86,7 +86,7 @@ private slots:
         m.w->mnuSaveItem->trigger();
 
         const QByteArray expected = ansi(QStringLiteral("Тест\r\nстрока 1\r\nстрока 2\r\n\r\n") + SignOff);
-        QVERIFY(expected.contains('\xA9'));  // the copyright sign in Windows-1251
+        QVERIFY(expected.contains('\xA9')); // the copyright sign in Windows-1251
         QCOMPARE(m.read(QStringLiteral("x.txt")), expected);
         const CommonDialogBackend::FileRequest& asked = m.common().fileRequests.first();
         QVERIFY(asked.save);
@@ -102,7 +102,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString three = QStringLiteral("Количество записей : 3\r\n");
         QTest::newRow("three titles, eleven lines")
-            << Entries{{QStringLiteral("Б"), QStringLiteral("b")}, {QStringLiteral("а"), QStringLiteral("a")},
+            << Entries{{QStringLiteral("Б"), QStringLiteral("b")},
+                       {QStringLiteral("а"), QStringLiteral("a")},
                        {QStringLiteral("В"), QStringLiteral("c")}}
             << three + SignOff + QStringLiteral("\r\n\r\nа\r\nБ\r\nВ\r\n\r\n\r\n") + three + SignOff;
         const QString none = QStringLiteral("Количество записей : 0\r\n");
@@ -193,8 +194,8 @@ private slots:
         m.common().fileAnswers << m.t.file(typed);
         m.w->SaveListText();
         const ShownMessage& last = m.t.dialogs().messages.last();
-        QVERIFY2(last.text.startsWith(QStringLiteral("Не удалось сохранить файл ")
-                                      + QDir::toNativeSeparators(m.t.file(target)) + QStringLiteral(":\n")),
+        QVERIFY2(last.text.startsWith(QStringLiteral("Не удалось сохранить файл ") +
+                                      QDir::toNativeSeparators(m.t.file(target)) + QStringLiteral(":\n")),
                  qPrintable(last.text));
         QCOMPARE(last.icon, UserDialogs::Icon::Exclamation);
         QCOMPARE(QDir(m.t.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
@@ -216,7 +217,7 @@ private slots:
         // The title line is bold, the text is not; both in a monospaced face at 12 pt.
         const QString fonts = toolOutput(QStringLiteral("pdffonts"), pdf);
         QVERIFY2(fonts.contains(QStringLiteral("Bold")), qPrintable(fonts));
-        QVERIFY2(fonts.count(QLatin1Char('\n')) >= 4, qPrintable(fonts));  // header, rule, two faces
+        QVERIFY2(fonts.count(QLatin1Char('\n')) >= 4, qPrintable(fonts)); // header, rule, two faces
     }
 
     void longTextContinuesOverPages()
@@ -229,7 +230,8 @@ private slots:
         const QString pdf = m.t.file(QStringLiteral("long.pdf"));
         m.common().printToPdf = pdf;
         m.w->PrintEntry();
-        QVERIFY(toolOutput(QStringLiteral("pdfinfo"), pdf).contains(QRegularExpression(QStringLiteral("Pages:\\s+[2-9]"))));
+        QVERIFY(
+            toolOutput(QStringLiteral("pdfinfo"), pdf).contains(QRegularExpression(QStringLiteral("Pages:\\s+[2-9]"))));
         const QString text = pdfText(pdf);
         QVERIFY(text.indexOf(QStringLiteral("строка номер 149")) < text.indexOf(QStringLiteral("строка номер 150")));
         QVERIFY(text.indexOf(QStringLiteral("строка номер 1\n")) >= 0);
@@ -255,11 +257,14 @@ private slots:
         const QString T = QStringLiteral("T");
         const QStringList jpg{QStringLiteral("T.jpg")};
         QTest::newRow("first picture") << T << QStringList() << QStringLiteral("shot.jpg") << QStringList() << jpg << 0;
-        QTest::newRow("prefix asked and used") << T << jpg << QStringLiteral("b.jpg") << QStringList{QStringLiteral("2")}
-                                               << QStringList{QStringLiteral("T.jpg"), QStringLiteral("T_2.jpg")} << 1;
-        QTest::newRow("prefix kept as typed") << T << jpg << QStringLiteral("b.jpg") << QStringList{QStringLiteral(" a b")}
-                                              << QStringList{QStringLiteral("T.jpg"), QStringLiteral("T_ a b.jpg")} << 1;
-        QTest::newRow("empty prefix stores nothing") << T << jpg << QStringLiteral("b.jpg") << QStringList() << jpg << 1;
+        QTest::newRow("prefix asked and used")
+            << T << jpg << QStringLiteral("b.jpg") << QStringList{QStringLiteral("2")}
+            << QStringList{QStringLiteral("T.jpg"), QStringLiteral("T_2.jpg")} << 1;
+        QTest::newRow("prefix kept as typed")
+            << T << jpg << QStringLiteral("b.jpg") << QStringList{QStringLiteral(" a b")}
+            << QStringList{QStringLiteral("T.jpg"), QStringLiteral("T_ a b.jpg")} << 1;
+        QTest::newRow("empty prefix stores nothing")
+            << T << jpg << QStringLiteral("b.jpg") << QStringList() << jpg << 1;
         QTest::newRow("gif beside jpg") << T << jpg << QStringLiteral("a.gif") << QStringList()
                                         << QStringList{QStringLiteral("T.gif"), QStringLiteral("T.jpg")} << 0;
         QTest::newRow("whole extension") << T << QStringList() << QStringLiteral("pic.jpeg") << QStringList()
@@ -312,7 +317,7 @@ private slots:
     {
         MainWindow m({{QStringLiteral("T"), QStringLiteral("text")}});
         m.select(QStringLiteral("T"));
-        m.w->AddScreenshot();  // cancelled
+        m.w->AddScreenshot(); // cancelled
         QVERIFY(m.pictures().isEmpty());
         QVERIFY(m.t.dialogs().messages.isEmpty());
 
@@ -363,10 +368,11 @@ private slots:
                                      QStringLiteral("mnuDeleteItem"), QStringLiteral("separator1"),
                                      QStringLiteral("mnuSaveItem"), QStringLiteral("mnuSaveList"),
                                      QStringLiteral("mnuAddScreenShot"), QStringLiteral("mnu_move")}));
-        QCOMPARE(captions, (QStringList{QStringLiteral("Просмотр скриншота"), QStringLiteral("Редактировать запись..."),
-                                        QStringLiteral("Удалить запись"), QStringLiteral("-"),
-                                        QStringLiteral("Сохранить запись..."), QStringLiteral("Сохранить список..."),
-                                        QStringLiteral("Добавить скриншот..."), QStringLiteral("Перенести в раздел:")}));
+        QCOMPARE(captions,
+                 (QStringList{QStringLiteral("Просмотр скриншота"), QStringLiteral("Редактировать запись..."),
+                              QStringLiteral("Удалить запись"), QStringLiteral("-"),
+                              QStringLiteral("Сохранить запись..."), QStringLiteral("Сохранить список..."),
+                              QStringLiteral("Добавить скриншот..."), QStringLiteral("Перенести в раздел:")}));
         QVERIFY(!m.w->moveItem(QStringLiteral("Programs"))->isVisible());
         m.w->Combo1->setCurrentIndex(m.w->Combo1->findText(QStringLiteral("Игры")));
         QVERIFY(!m.w->moveItem(QStringLiteral("Games"))->isVisible());
@@ -379,12 +385,12 @@ private slots:
         QWidget* viewport = m.w->List1->viewport();
         const QPoint onB = m.w->List1->visualRect(m.w->titles().index(1)).center();
         QTest::mouseClick(viewport, Qt::RightButton, {}, onB);
-        QVERIFY(!m.w->lstMenu->isVisible());  // nothing selected: no menu
+        QVERIFY(!m.w->lstMenu->isVisible()); // nothing selected: no menu
 
         m.select(QStringLiteral("A"));
         QTest::mouseClick(viewport, Qt::RightButton, {}, onB);
         QVERIFY(m.w->lstMenu->isVisible());
-        QCOMPARE(m.w->selectedTitle(), QStringLiteral("A"));  // the right click does not select
+        QCOMPARE(m.w->selectedTitle(), QStringLiteral("A")); // the right click does not select
         m.w->lstMenu->hide();
     }
 
