@@ -5,4 +5,6 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELQUIST_TESTS=OFF -DVELQUIST_BENCH=ON >/dev/null
 cmake --build build-bench --target bench_mainwindow
+cmake --build build-bench --target bench_screenshots
 build-bench/bench/bench_mainwindow
+build-bench/bench/bench_screenshots

@@ -7,12 +7,39 @@
 #include <thread>
 #include <vector>
 
-TitleListModel::TitleListModel(QObject* parent)
-    : QAbstractListModel(parent), m_collator(QLocale(QLocale::English, QLocale::UnitedStates))
+namespace {
+
+quint32 firstKey(const QString& text)
 {
-    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
-    m_collator.setNumericMode(false);
-    m_collator.setIgnorePunctuation(false);
+    return text.at(0).toLower().unicode();
+}
+
+quint32 firstTwoKey(const QString& text)
+{
+    return (quint32(text.at(0).toLower().unicode()) << 16) | text.at(1).toLower().unicode();
+}
+
+// Below this many titles a second thread costs more than it saves.
+constexpr qsizetype ParallelFrom = 4096;
+
+unsigned workerCount(qsizetype items)
+{
+    if (items < ParallelFrom)
+        return 1;
+    return std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+}
+
+}  // namespace
+
+TitleListModel::TitleListModel(QObject* parent) : QAbstractListModel(parent), m_collator(makeCollator()) {}
+
+QCollator TitleListModel::makeCollator() const
+{
+    QCollator collator{QLocale(QLocale::English, QLocale::UnitedStates)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(false);
+    collator.setIgnorePunctuation(false);
+    return collator;
 }
 
 int TitleListModel::rowCount(const QModelIndex& parent) const
@@ -43,47 +70,46 @@ bool TitleListModel::lessThan(const TitleRow& a, const TitleRow& b) const
 void TitleListModel::setRows(QVector<TitleRow> rows)
 {
     beginResetModel();
-    // Collation keys turn the sort into plain byte comparisons. Making them is the costly part of
-    // a large load, so it is shared out over the processor's cores (each with its own collator).
     const qsizetype count = rows.size();
-    QVector<QCollatorSortKey> keys;
-    QVector<QString> lowered(count);
-    {
-        const unsigned workers = count < 4096 ? 1u : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-        std::vector<std::optional<QCollatorSortKey>> made(size_t(count), std::nullopt);
-        const auto work = [&](unsigned part) {
-            QCollator collator(m_collator);
-            for (qsizetype i = part; i < count; i += workers) {
-                made[size_t(i)].emplace(collator.sortKey(rows.at(i).title));
-                lowered[i] = rows.at(i).title.toLower();
-            }
-        };
-        std::vector<std::thread> threads;
-        for (unsigned part = 1; part < workers; ++part)
-            threads.emplace_back(work, part);
-        work(0);
-        for (std::thread& t : threads)
-            t.join();
-        keys.reserve(count);
-        for (auto& key : made)
-            keys.push_back(std::move(*key));
-    }
-    QVector<int> order(count);
+    const unsigned workers = workerCount(count);
+
+    // Collation keys turn the sort into byte comparisons. Making them is the costly part of a large
+    // load, so each core makes a share with a collator of its own.
+    std::vector<std::optional<QCollatorSortKey>> keys(size_t(count), std::nullopt);
+    const auto makeKeys = [&](unsigned part) {
+        const QCollator collator = makeCollator();
+        for (qsizetype i = part; i < count; i += workers)
+            keys[size_t(i)].emplace(collator.sortKey(rows.at(i).title));
+    };
+    // Equal keys (titles that differ only in letter case) keep the order of their rows.
+    const auto less = [&](int a, int b) {
+        const int c = keys[size_t(a)]->compare(*keys[size_t(b)]);
+        return c != 0 ? c < 0 : rows.at(a).id < rows.at(b).id;
+    };
+    std::vector<int> order(static_cast<size_t>(count));
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        const int c = keys.at(a).compare(keys.at(b));
-        if (c != 0)
-            return c < 0;
-        return rows.at(a).id < rows.at(b).id;
-    });
+    if (workers > 1) {
+        std::vector<std::thread> helpers;
+        for (unsigned part = 1; part < workers; ++part)
+            helpers.emplace_back(makeKeys, part);
+        makeKeys(0);
+        for (std::thread& t : helpers)
+            t.join();
+        // Two halves sorted side by side, then merged.
+        const auto middle = order.begin() + count / 2;
+        std::thread second([&] { std::sort(middle, order.end(), less); });
+        std::sort(order.begin(), middle, less);
+        second.join();
+        std::inplace_merge(order.begin(), middle, order.end(), less);
+    } else {
+        makeKeys(0);
+        std::sort(order.begin(), order.end(), less);
+    }
+
     m_rows.clear();
     m_rows.reserve(count);
-    m_lowered.clear();
-    m_lowered.reserve(count);
-    for (int i : std::as_const(order)) {
+    for (int i : order)
         m_rows.push_back(std::move(rows[i]));
-        m_lowered.push_back(std::move(lowered[i]));
-    }
     rebuildIndex();
     endResetModel();
 }
@@ -95,29 +121,72 @@ void TitleListModel::clear()
 
 void TitleListModel::rebuildIndex()
 {
-    m_byLowered.resize(m_rows.size());
-    std::iota(m_byLowered.begin(), m_byLowered.end(), 0);
-    std::stable_sort(m_byLowered.begin(), m_byLowered.end(),
-                     [this](int a, int b) { return m_lowered.at(a) < m_lowered.at(b); });
+    m_byFirst.clear();
+    m_byFirstTwo.clear();
+    for (int position = 0; position < m_rows.size(); ++position)
+        addToIndex(position);
 }
+
+void TitleListModel::addToIndex(int position)
+{
+    const QString& title = m_rows.at(position).title;
+    if (title.isEmpty())
+        return;
+    // Positions are kept ascending; while rebuilding they arrive in order and simply append.
+    const auto place = [position](QVector<int>& positions) {
+        if (positions.isEmpty() || positions.constLast() < position)
+            positions.push_back(position);
+        else
+            positions.insert(std::lower_bound(positions.begin(), positions.end(), position), position);
+    };
+    place(m_byFirst[firstKey(title)]);
+    if (title.size() >= 2)
+        place(m_byFirstTwo[firstTwoKey(title)]);
+}
+
+void TitleListModel::removeFromIndex(int position)
+{
+    const QString& title = m_rows.at(position).title;
+    if (title.isEmpty())
+        return;
+    const auto drop = [position](QHash<quint32, QVector<int>>& index, quint32 key) {
+        auto it = index.find(key);
+        if (it == index.end())
+            return;
+        const auto at = std::lower_bound(it->begin(), it->end(), position);
+        if (at != it->end() && *at == position)
+            it->erase(at);
+        if (it->isEmpty())
+            index.erase(it);
+    };
+    drop(m_byFirst, firstKey(title));
+    if (title.size() >= 2)
+        drop(m_byFirstTwo, firstTwoKey(title));
+}
+
+namespace {
+
+// Every position from `from` on moves by step.
+void shiftPositions(QHash<quint32, QVector<int>>& index, int from, int step)
+{
+    for (QVector<int>& positions : index) {
+        for (auto it = std::lower_bound(positions.begin(), positions.end(), from); it != positions.end(); ++it)
+            *it += step;
+    }
+}
+
+}  // namespace
 
 int TitleListModel::insert(const TitleRow& row)
 {
-    const auto at = std::upper_bound(m_rows.begin(), m_rows.end(), row, [this](const TitleRow& a, const TitleRow& b) {
-        return lessThan(a, b);
-    });
+    const auto at = std::upper_bound(m_rows.begin(), m_rows.end(), row,
+                                     [this](const TitleRow& a, const TitleRow& b) { return lessThan(a, b); });
     const int position = int(at - m_rows.begin());
     beginInsertRows(QModelIndex(), position, position);
+    shiftPositions(m_byFirst, position, 1);
+    shiftPositions(m_byFirstTwo, position, 1);
     m_rows.insert(position, row);
-    const QString lowered = row.title.toLower();
-    m_lowered.insert(position, lowered);
-    for (int& p : m_byLowered) {
-        if (p >= position)
-            ++p;
-    }
-    const auto slot = std::upper_bound(m_byLowered.begin(), m_byLowered.end(), lowered,
-                                       [this](const QString& value, int p) { return value < m_lowered.at(p); });
-    m_byLowered.insert(slot, position);
+    addToIndex(position);
     endInsertRows();
     return position;
 }
@@ -127,13 +196,10 @@ void TitleListModel::removeAt(int position)
     if (position < 0 || position >= m_rows.size())
         return;
     beginRemoveRows(QModelIndex(), position, position);
+    removeFromIndex(position);
     m_rows.removeAt(position);
-    m_lowered.removeAt(position);
-    m_byLowered.removeOne(position);
-    for (int& p : m_byLowered) {
-        if (p > position)
-            --p;
-    }
+    shiftPositions(m_byFirst, position + 1, -1);
+    shiftPositions(m_byFirstTwo, position + 1, -1);
     endRemoveRows();
 }
 
@@ -150,15 +216,17 @@ int TitleListModel::firstMatch(const QString& prefix) const
 {
     if (m_rows.isEmpty())
         return -1;
-    const QString wanted = prefix.toLower();
-    if (wanted.isEmpty())
+    if (prefix.isEmpty())
         return 0;
-    auto it = std::lower_bound(m_byLowered.begin(), m_byLowered.end(), wanted,
-                               [this](int p, const QString& value) { return m_lowered.at(p) < value; });
-    int best = -1;
-    for (; it != m_byLowered.end() && m_lowered.at(*it).startsWith(wanted); ++it) {
-        if (best < 0 || *it < best)
-            best = *it;
+    const QString wanted = prefix.toLower();
+    const QHash<quint32, QVector<int>>& index = prefix.size() >= 2 ? m_byFirstTwo : m_byFirst;
+    const auto candidates = index.constFind(prefix.size() >= 2 ? firstTwoKey(prefix) : firstKey(prefix));
+    if (candidates == index.constEnd())
+        return -1;
+    for (int position : *candidates) {
+        const QString& title = m_rows.at(position).title;
+        if (title.size() >= prefix.size() && title.left(prefix.size()).toLower() == wanted)
+            return position;
     }
-    return best;
+    return -1;
 }

@@ -4,12 +4,14 @@
 
 #include <QAbstractListModel>
 #include <QCollator>
+#include <QHash>
 #include <QVector>
 
 // The titles of the shown category, sorted alphabetically with letter case ignored (Cyrillic and
-// Latin alike; the general collation puts Latin titles before Cyrillic ones). Every item carries its row's id, so commands act on exactly the row shown.
-// Built for 100,000 titles: sorting uses collation keys, and the prefix search uses an index of
-// lower-cased titles instead of scanning the list.
+// Latin alike; the general collation puts Latin titles before Cyrillic ones). Every item carries
+// its row's id, so commands act on exactly the row shown.
+// Built for 100,000 titles: sorting compares collation keys made on all cores, and the prefix
+// search looks only at the titles that begin with the prefix's first one or two letters.
 class TitleListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -30,15 +32,20 @@ public:
     qint64 id(int position) const { return m_rows.at(position).id; }
     QStringList titles() const;
 
-    // The first position whose title begins with prefix, letter case ignored; -1 when none.
+    // The first position whose title begins with prefix, both lower-cased; -1 when none.
     int firstMatch(const QString& prefix) const;
 
 private:
+    QCollator makeCollator() const;
     bool lessThan(const TitleRow& a, const TitleRow& b) const;
     void rebuildIndex();
+    void addToIndex(int position);
+    void removeFromIndex(int position);
 
     QCollator m_collator;
     QVector<TitleRow> m_rows;
-    QVector<QString> m_lowered;        // lower-cased title of each row, same order
-    QVector<int> m_byLowered;          // positions, ordered by lower-cased title
+    // Positions of the titles by their first lower-cased letter, and by their first two; each list
+    // in ascending order, so the first title that matches is the first in the list.
+    QHash<quint32, QVector<int>> m_byFirst;
+    QHash<quint32, QVector<int>> m_byFirstTwo;
 };
