@@ -5,6 +5,7 @@
 // Every figure is the median of several runs. LoadDB is compared with the sqlite3 command-line tool
 // printing the same titles sorted, measured in the same run on the same file.
 
+#include "BenchSupport.h"
 #include "catalogue/CatalogueStore.h"
 #include "platform/AppContext.h"
 #include "ui/main/TitleListModel.h"
@@ -54,19 +55,6 @@ QString randomTitle(QRandomGenerator& random)
     for (int i = 0; i < length; ++i)
         title += alphabet.at(random.bounded(int(alphabet.size())));
     return title;
-}
-
-double medianMs(int runs, const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
 }
 
 long peakMemoryKb()

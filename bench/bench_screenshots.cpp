@@ -1,10 +1,11 @@
 // The screenshot indication of the main window's list click with a ScreenShots folder of 20,000
 // pictures: the lookup must stay under 5 ms per click.
 //
-//   cmake --build <release build dir> --target bench_screenshots && <dir>/bench/bench_screenshots
+//   bench/run.sh            builds in Release and prints the figures
 //
 // Every figure is the median of several runs.
 
+#include "BenchSupport.h"
 #include "platform/FileSystem.h"
 #include "screenshots/ScreenshotStore.h"
 
@@ -21,19 +22,6 @@
 #include <vector>
 
 namespace {
-
-double medianMs(int runs, const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
-}
 
 QString randomTitle(QRandomGenerator& random)
 {

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QWidget>
+#include <memory>
 
 class AppContext;
 class QAction;
@@ -13,6 +14,8 @@ class QMenu;
 class QPlainTextEdit;
 class TitleListModel;
 class VistaButton;
+class ScreenshotStore;
+class clsCommonDialog;
 
 // The main window: the category box, the title list, the entry's text, the search box and the
 // buttons that open the other windows.
@@ -84,6 +87,9 @@ public:
     void SaveEntryText();
     void SaveListText();
     void PrintEntry();
+    // The one common dialog object the commands share, and the store of the entries' pictures.
+    clsCommonDialog& commonDialog();
+    ScreenshotStore& screenshots();
 
 signals:
     // Hidden search words that open the small-tool and logo windows.
@@ -110,9 +116,13 @@ private:
     void lblCount_Click();
     bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
     void showEntryText();
+    // Takes a deleted or moved entry out of the list and resets the search, count and text pane.
+    void dropFromList(int position);
     void updateScreenshotIndication(const QString& title);
 
     AppContext& m_context;
     TitleListModel* m_titles;
     bool m_handlingSelection = false;
+    std::unique_ptr<clsCommonDialog> m_commonDialog;
+    std::unique_ptr<ScreenshotStore> m_screenshots;
 };

@@ -22,41 +22,6 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-// What the commands keep between uses: the one common dialog object (made on first use, so its
-// properties carry over) and the screenshot store with its cached folder listing.
-class CommandState : public QObject {
-public:
-    static CommandState& of(frmMain* window)
-    {
-        static const QString name = QStringLiteral("frmMainCommandState");
-        auto* state = static_cast<CommandState*>(window->findChild<QObject*>(name, Qt::FindDirectChildrenOnly));
-        if (!state) {
-            state = new CommandState(window);
-            state->setObjectName(name);
-        }
-        return *state;
-    }
-
-    clsCommonDialog& dialog()
-    {
-        AppContext& context = m_window->context();
-        if (!m_dialog)
-            m_dialog = std::make_unique<clsCommonDialog>(context.commonDialogs(), context.shell());
-        return *m_dialog;
-    }
-
-    ScreenshotStore store;
-
-private:
-    explicit CommandState(frmMain* window)
-        : QObject(window), store(window->context().paths().screenshots()), m_window(window)
-    {
-    }
-
-    frmMain* m_window;
-    std::unique_ptr<clsCommonDialog> m_dialog;
-};
-
 // The text with every line break as CR LF.
 QString withCrLf(QString text)
 {
@@ -73,7 +38,7 @@ QString signOff(AppContext& context)
 // replaced only after the user agrees; saying no returns to the dialog. Empty on cancel.
 QString chooseTextFile(frmMain* window, const QString& title)
 {
-    clsCommonDialog& dialog = CommandState::of(window).dialog();
+    clsCommonDialog& dialog = window->commonDialog();
     dialog.sethWnd(window);
     dialog.setFilter(QStringLiteral("Текстовый файл *.txt|*.txt|"));
     dialog.setDialogTitle(title);
@@ -154,9 +119,24 @@ private:
 
 } // namespace
 
+clsCommonDialog& frmMain::commonDialog()
+{
+    // Made on first use; its properties carry over from one command to the next.
+    if (!m_commonDialog)
+        m_commonDialog = std::make_unique<clsCommonDialog>(m_context.commonDialogs(), m_context.shell());
+    return *m_commonDialog;
+}
+
+ScreenshotStore& frmMain::screenshots()
+{
+    if (!m_screenshots)
+        m_screenshots = std::make_unique<ScreenshotStore>(m_context.paths().screenshots());
+    return *m_screenshots;
+}
+
 void frmMain::updateScreenshotIndication(const QString& title)
 {
-    const bool has = CommandState::of(this).store.hasPictures(title);
+    const bool has = screenshots().hasPictures(title);
     cmdViewScreen->setEnabled(has);
     mnuScrShot->setEnabled(has);
 }
@@ -165,7 +145,7 @@ void frmMain::ViewScreenshots()
 {
     if (selectedPosition() < 0)
         return;
-    ScreenshotStore& store = CommandState::of(this).store;
+    ScreenshotStore& store = screenshots();
     const QStringList names = store.pictures(selectedTitle());
     if (names.size() < 2) {
         m_context.ScreenFromList = false;
@@ -185,7 +165,7 @@ void frmMain::AddScreenshot()
     if (position < 0)
         return;
     const QString title = selectedTitle();
-    clsCommonDialog& dialog = CommandState::of(this).dialog();
+    clsCommonDialog& dialog = commonDialog();
     dialog.setDialogTitle(QStringLiteral("Добавление скриншота для записи ") + title);
     dialog.setFilter(QStringLiteral("Изображения *.jpg *.gif *.bmp|*.jpg;*.gif;*.bmp|"));
     dialog.sethWnd(this);
@@ -195,7 +175,7 @@ void frmMain::AddScreenshot()
 
     const QString source = dialog.FileName();
     const QString ext = QFileInfo(source).suffix();
-    ScreenshotStore& store = CommandState::of(this).store;
+    ScreenshotStore& store = screenshots();
     QString name = ScreenshotStore::pictureName(title, ext);
     // A picture already there is never replaced: ask for another prefix until the name is free.
     while (store.exists(name)) {
@@ -240,7 +220,7 @@ void frmMain::SaveListText()
 
 void frmMain::PrintEntry()
 {
-    clsCommonDialog& dialog = CommandState::of(this).dialog();
+    clsCommonDialog& dialog = commonDialog();
     dialog.sethWnd(this);
     dialog.ShowPrinter();
     if (dialog.APIReturn() == 0)

@@ -94,12 +94,7 @@ void frmMain::DeleteEntry()
             UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
         return;
     }
-    // Unselect first, so that taking the item out does not select and show a neighbour.
-    List1->selectionModel()->clear();
-    m_titles->removeAt(position);
-    txtSearch->setText(QString());
-    lblCount->setText(countText(QStringLiteral("Количество записей: "), m_titles->rowCount()));
-    txtText->setPlainText(QString());
+    dropFromList(position);
 }
 
 void frmMain::MoveItem(const QString& sText, const QString& sName, const QString& Kuda, const QString& quest)
@@ -120,6 +115,12 @@ void frmMain::MoveItem(const QString& sText, const QString& sName, const QString
                                     UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
         return;
     }
+    dropFromList(position);
+}
+
+void frmMain::dropFromList(int position)
+{
+    // Unselect first, so that taking the item out does not select and show a neighbour.
     List1->selectionModel()->clear();
     m_titles->removeAt(position);
     txtSearch->setText(QString());
