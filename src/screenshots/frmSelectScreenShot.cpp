@@ -127,7 +127,11 @@ void frmSelectScreenShot::VistaButton2_Click()
 bool frmSelectScreenShot::eventFilter(QObject* watched, QEvent* event)
 {
     // Every key that types a character (Enter and Space too) opens the selected picture.
-    if (watched == File1 && event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->text().isEmpty()) {
+    // Every key that types a character opens the picture; Tab still moves the focus.
+    const auto opens = [](const QKeyEvent* key) {
+        return !key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab;
+    };
+    if (watched == File1 && event->type() == QEvent::KeyPress && opens(static_cast<QKeyEvent*>(event))) {
         VistaButton1_Click();
         return true;
     }

@@ -15,6 +15,10 @@ bool ScriptedCommonDialogs::choosePrinter(QWidget* owner, QPrinter& printer)
         return false;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(printToPdf);
+    if (printFromPage > 0) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(printFromPage, printToPage);
+    }
     return true;
 }
 

@@ -22,6 +22,9 @@ public:
 
     // Where the chosen "printer" writes its PDF; empty means the user cancels.
     QString printToPdf;
+    // A page range the user picks in the printer dialog; none when 0.
+    int printFromPage = 0;
+    int printToPage = 0;
     QList<QWidget*> printerOwners;
 
     // The font or colour the user picks; nothing means cancel. The dialog is shown what it got.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <numeric>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -89,17 +90,31 @@ void TitleListModel::setRows(QVector<TitleRow> rows)
     std::vector<int> order(static_cast<size_t>(count));
     std::iota(order.begin(), order.end(), 0);
     if (workers > 1) {
+        // A thread the system refuses to start leaves its share to this one.
         std::vector<std::thread> helpers;
-        for (unsigned part = 1; part < workers; ++part)
-            helpers.emplace_back(makeKeys, part);
+        unsigned started = 1;
+        try {
+            for (; started < workers; ++started)
+                helpers.emplace_back(makeKeys, started);
+        } catch (const std::system_error&) {
+        }
         makeKeys(0);
+        for (unsigned part = started; part < workers; ++part)
+            makeKeys(part);
         for (std::thread& t : helpers)
             t.join();
         // Two halves sorted side by side, then merged.
         const auto middle = order.begin() + count / 2;
-        std::thread second([&] { std::sort(middle, order.end(), less); });
+        const auto sortSecondHalf = [&] { std::sort(middle, order.end(), less); };
+        std::thread second;
+        try {
+            second = std::thread(sortSecondHalf);
+        } catch (const std::system_error&) {
+            sortSecondHalf();
+        }
         std::sort(order.begin(), middle, less);
-        second.join();
+        if (second.joinable())
+            second.join();
         std::inplace_merge(order.begin(), middle, order.end(), less);
     } else {
         makeKeys(0);

@@ -276,7 +276,9 @@ void frmMain::selectTitle(int position)
         return;
     const QModelIndex index = m_titles->index(position);
     if (List1->currentIndex() == index) {
-        // The same item again: a list box still reports the click.
+        // The same item again (or the current item that Tab left unselected): no change of the
+        // current item is reported, so select it and run the click here.
+        List1->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
         List1_Click();
         return;
     }
@@ -307,10 +309,13 @@ void frmMain::showEntryText()
     const int position = selectedPosition();
     if (position < 0)
         return;
+    // The pane always shows the selected entry's own text, even an empty one: the move, edit and
+    // save commands take the entry's text from it.
     QString text;
-    // A row that has gone meanwhile leaves the pane as it was.
-    if (m_context.catalogue().text(m_context.TableName, m_titles->id(position), text).ok && !text.isEmpty())
-        txtText->setPlainText(text);
+    const StoreResult read = m_context.catalogue().text(m_context.TableName, m_titles->id(position), text);
+    txtText->setPlainText(text);
+    if (!read.ok)
+        m_context.dialogs().message(this, read.error, UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
 }
 
 void frmMain::List1_Click()

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QTextLayout>
+#include <climits>
 
 // Commands on the selected entry and on the shown list: screenshots, saving as text, printing.
 
@@ -74,7 +75,8 @@ void writeTextFile(frmMain* window, const QString& path, const QString& content)
 }
 
 // Prints lines in the font from the top of the current page on, wrapping long lines at the page's
-// width and going on to a new page when one is full.
+// width and going on to a new page when one is full. Only the pages of a range chosen in the
+// printer dialog reach the paper.
 class PagePrinter {
 public:
     PagePrinter(QPrinter& printer, QPainter& painter) : m_printer(printer), m_painter(painter)
@@ -82,6 +84,10 @@ public:
         const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
         m_width = page.width();
         m_height = page.height();
+        if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+            m_from = printer.fromPage();
+            m_to = printer.toPage() > 0 ? printer.toPage() : INT_MAX;
+        }
     }
 
     void print(const QString& text, const QFont& font)
@@ -101,20 +107,31 @@ public:
         for (int i = 0; i < layout.lineCount(); ++i) {
             const QTextLine line = layout.lineAt(i);
             if (m_y > 0 && m_y + line.height() > m_height) {
-                m_printer.newPage();
+                ++m_page;
                 m_y = 0;
+                if (m_printedAny && chosen(m_page))
+                    m_printer.newPage();
             }
-            line.draw(&m_painter, QPointF(0, m_y - line.y()));
+            if (chosen(m_page)) {
+                line.draw(&m_painter, QPointF(0, m_y - line.y()));
+                m_printedAny = true;
+            }
             m_y += line.height();
         }
     }
 
 private:
+    bool chosen(int page) const { return page >= m_from && page <= m_to; }
+
     QPrinter& m_printer;
     QPainter& m_painter;
     qreal m_width = 0;
     qreal m_height = 0;
     qreal m_y = 0;
+    int m_page = 1;
+    int m_from = 1;
+    int m_to = INT_MAX;
+    bool m_printedAny = false;
 };
 
 } // namespace

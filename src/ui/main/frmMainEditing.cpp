@@ -72,6 +72,9 @@ bool frmMain::UpdateEntry(const QString& oldTitle, const QString& newTitle, cons
     }
     LoadDB();
     txtText->setPlainText(QStringLiteral("Запись ") + newTitle + QStringLiteral(" обновлена успешно."));
+    // Emptying the search box may have selected a title; the pane does not show its text, and a
+    // later move or edit would take the message for the entry's text.
+    List1->selectionModel()->clear();
     return true;
 }
 
@@ -126,6 +129,9 @@ void frmMain::dropFromList(int position)
     txtSearch->setText(QString());
     lblCount->setText(countText(QStringLiteral("Количество записей: "), m_titles->rowCount()));
     txtText->setPlainText(QString());
+    // Emptying the search box may have selected the first title; with the pane now empty, a move
+    // or edit of that selection would wipe its text.
+    List1->selectionModel()->clear();
 }
 
 void frmMain::cmdAddItem_Click()

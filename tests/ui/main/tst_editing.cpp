@@ -274,6 +274,38 @@ private slots:
         QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество записей: 2"));
     }
 
+    // With text in the search box, emptying it selects the first title while the pane is left
+    // empty (or holding the message): nothing may stay selected, or the next move or edit of that
+    // title would take the pane for its text.
+    void searchTextLeavesNoSelectionBehind_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("delete") << QStringLiteral("delete");
+        QTest::newRow("move") << QStringLiteral("move");
+        QTest::newRow("change") << QStringLiteral("change");
+    }
+
+    void searchTextLeavesNoSelectionBehind()
+    {
+        QFETCH(QString, command);
+        Main m;
+        m.w->txtSearch->setText(QStringLiteral("бан"));
+        QCOMPARE(m.w->selectedTitle(), QStringLiteral("Банан"));
+        if (command == QStringLiteral("delete")) {
+            m.t.dialogs().answers = {UserDialogs::Answer::Yes};
+            m.w->DeleteEntry();
+        } else if (command == QStringLiteral("move")) {
+            m.w->moveItem(Games)->trigger();
+        } else {
+            QVERIFY(m.w->UpdateEntry(QStringLiteral("Банан"), QStringLiteral("Банан"), QStringLiteral("новый текст")));
+        }
+        QCOMPARE(m.w->selectedPosition(), -1);
+        // A move now has nothing to act on, and every stored text is intact.
+        m.w->moveItem(Games)->trigger();
+        QCOMPARE(m.storedText(Programs, m.ids.at(0)), QStringLiteral("текст арбуза"));
+        QCOMPARE(m.storedText(Programs, m.ids.at(2)), QStringLiteral("winamp text"));
+    }
+
     void lastEntryLeavesAnEmptyList_data()
     {
         QTest::addColumn<bool>("move");

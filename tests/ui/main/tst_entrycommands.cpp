@@ -237,6 +237,25 @@ private slots:
         QVERIFY(text.indexOf(QStringLiteral("строка номер 1\n")) >= 0);
     }
 
+    void onlyTheChosenPagesArePrinted()
+    {
+        QStringList lines;
+        for (int i = 1; i <= 300; ++i)
+            lines << QStringLiteral("строка номер %1").arg(i);
+        MainWindow m({{QStringLiteral("T"), lines.join(QStringLiteral("\r\n"))}});
+        m.select(QStringLiteral("T"));
+        const QString pdf = m.t.file(QStringLiteral("range.pdf"));
+        m.common().printToPdf = pdf;
+        m.common().printFromPage = 2;
+        m.common().printToPage = 2;
+        m.w->PrintEntry();
+        QVERIFY(toolOutput(QStringLiteral("pdfinfo"), pdf).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+        const QString text = pdfText(pdf);
+        QVERIFY(!text.contains(QStringLiteral("строка номер 1\n")));
+        QVERIFY(!text.contains(QStringLiteral("строка номер 300")));
+        QVERIFY(text.contains(QStringLiteral("строка номер 80")));
+    }
+
     void cancelledPrinterPrintsNothing()
     {
         MainWindow m({{QStringLiteral("T"), QStringLiteral("text")}});

@@ -212,6 +212,27 @@ private slots:
         QVERIFY(m.w->selectedId() == m.ids.at(1) || m.w->selectedId() == m.ids.at(2));
     }
 
+    void paneAlwaysShowsTheSelectedEntrysOwnText()
+    {
+        MainWindow m({{QStringLiteral("Full"), QStringLiteral("full text")}, {QStringLiteral("Hollow"), QString()}});
+        m.w->selectTitle(0);
+        QCOMPARE(m.w->txtText->toPlainText(), QStringLiteral("full text"));
+        m.w->selectTitle(1);
+        QCOMPARE(m.w->txtText->toPlainText(), QString());
+    }
+
+    void searchSelectsAfterTabLeftTheListWithoutSelection()
+    {
+        MainWindow m(Sample);
+        // Tab into the list makes its first item current without selecting it.
+        m.w->List1->setCurrentIndex(m.w->titles().index(0));
+        m.w->List1->selectionModel()->clearSelection();
+        QCOMPARE(m.w->List1->currentIndex().row(), 0);
+        m.type(QStringLiteral("ap"));
+        QCOMPARE(m.w->selectedTitle(), QStringLiteral("apple"));
+        QCOMPARE(m.w->txtText->toPlainText(), QStringLiteral("apple text"));
+    }
+
     void specialTitlesAndTheCountLabel()
     {
         MainWindow m({{QStringLiteral("Google Earth"), QStringLiteral("ge")},
