@@ -1,5 +1,7 @@
 #include "ui/main/TitleListModel.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -63,6 +65,31 @@ private slots:
             QCOMPARE(model.firstMatch(prefix), naiveFirstMatch(model, prefix));
         }
         QCOMPARE(model.firstMatch(QString()), model.rowCount() > 0 ? 0 : -1);
+    }
+
+    // A large list is sorted on several threads; the result must be the collation order all the same.
+    void largeListIsInCollationOrder()
+    {
+        QRandomGenerator random(11);
+        const QString letters = QStringLiteral("aAbBzZвВгГяЯёЁ 1");
+        QVector<TitleRow> rows;
+        for (int i = 0; i < 20000; ++i) {
+            QString title;
+            for (int j = 0, n = 1 + random.bounded(6); j < n; ++j)
+                title += letters.at(random.bounded(int(letters.size())));
+            rows.push_back({i + 1, title});
+        }
+        TitleListModel model;
+        model.setRows(rows);
+        QCOMPARE(model.rowCount(), rows.size());
+        QCollator collator{QLocale(QLocale::English, QLocale::UnitedStates)};
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        for (int i = 1; i < model.rowCount(); ++i) {
+            const int order = collator.compare(model.title(i - 1), model.title(i));
+            QVERIFY2(order < 0 || (order == 0 && model.id(i - 1) < model.id(i)), qPrintable(QString::number(i)));
+        }
+        for (const QString& prefix : {QStringLiteral("я"), QStringLiteral("Za"), QStringLiteral("ё1"), QStringLiteral("q")})
+            QCOMPARE(model.firstMatch(prefix), naiveFirstMatch(model, prefix));
     }
 
     void insertTakesTheSortedPlace()
