@@ -6,6 +6,17 @@
 #include <QProcess>
 #include <QUrl>
 
+namespace {
+
+// A backslash escapes only a blank, a quote or another backslash, so that a Windows path such as
+// C:\Games\tool.exe keeps its separators.
+bool escapable(QChar c)
+{
+    return c.isSpace() || c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char('\\');
+}
+
+}  // namespace
+
 QStringList Shell::splitCommandLine(const QString& commandLine)
 {
     QStringList parts;
@@ -32,7 +43,7 @@ QStringList Shell::splitCommandLine(const QString& commandLine)
         } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             quote = c;
             inWord = true;
-        } else if (c == QLatin1Char('\\') && i + 1 < commandLine.size()) {
+        } else if (c == QLatin1Char('\\') && i + 1 < commandLine.size() && escapable(commandLine.at(i + 1))) {
             current += commandLine.at(++i);
             inWord = true;
         } else {

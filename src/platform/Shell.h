@@ -19,7 +19,8 @@ public:
     virtual void endProcesses(const QString& imageName) = 0;
 
     // Splits a command line into program and arguments the way a shell would, honouring double and
-    // single quotes and backslash escapes; nothing else (no variables, globs or redirections).
+    // single quotes and a backslash before a blank, a quote or a backslash; nothing else (no
+    // variables, globs or redirections).
     static QStringList splitCommandLine(const QString& commandLine);
 };
 

@@ -79,6 +79,8 @@ private slots:
                                                   << QStringList{QStringLiteral("a;b"), QStringLiteral("|"), QStringLiteral("c"),
                                                                  QStringLiteral(">"), QStringLiteral("d")};
         QTest::newRow("escaped blank") << QStringLiteral("a\\ b") << QStringList{QStringLiteral("a b")};
+        QTest::newRow("windows path") << QStringLiteral("explorer C:\\Games\\Velquist")
+                                      << QStringList{QStringLiteral("explorer"), QStringLiteral("C:\\Games\\Velquist")};
         QTest::newRow("empty quotes") << QStringLiteral("x \"\"") << QStringList{QStringLiteral("x"), QString()};
         QTest::newRow("nothing") << QStringLiteral("   ") << QStringList();
     }
