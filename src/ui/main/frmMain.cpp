@@ -118,25 +118,25 @@ void frmMain::buildControls()
     Image1->setCursor(Qt::PointingHandCursor);
     Frame1->raise();
 
-    struct ButtonSpec {
+    struct ButtonLayout {
         VistaButton** button;
         const char* name;
         const char16_t* caption;
         QRect geometry;
     };
-    const ButtonSpec buttons[] = {
+    const ButtonLayout buttons[] = {
         {&cmdAddItem, "cmdAddItem", u"Добавить запись", Twips::rect(120, 7800, 1695, 375)},
         {&cmdViewScreen, "cmdViewScreen", u"Просмотр скриншота", Twips::rect(1920, 7800, 1935, 375)},
         {&cmdConfig, "cmdConfig", u"Конфигурация", Twips::rect(3960, 7800, 1455, 375)},
         {&cmdUpdate, "cmdUpdate", u"Обновить базу", Twips::rect(5520, 7800, 1455, 375)},
         {&cmdAbout, "cmdAbout", u"О программе...", Twips::rect(7080, 7800, 1455, 375)},
     };
-    for (const ButtonSpec& spec : buttons) {
+    for (const ButtonLayout& layout : buttons) {
         auto* button = new VistaButton(this);
-        button->setObjectName(QString::fromLatin1(spec.name));
-        button->setCaption(QString::fromUtf16(spec.caption));
-        button->setGeometry(spec.geometry);
-        *spec.button = button;
+        button->setObjectName(QString::fromLatin1(layout.name));
+        button->setCaption(QString::fromUtf16(layout.caption));
+        button->setGeometry(layout.geometry);
+        *layout.button = button;
     }
     cmdViewScreen->setEnabled(false);
 
