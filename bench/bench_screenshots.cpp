@@ -70,7 +70,7 @@ int main(int argc, char* argv[])
         ScreenshotStore store(dir.path());
         store.hasPictures(clicks.first());
     });
-    std::printf("  first click (reads the folder)            %8.3f ms\n", cold);
+    std::printf("  reading the folder (main window load)     %8.3f ms\n", cold);
 
     ScreenshotStore store(dir.path());
     store.hasPictures(clicks.first());

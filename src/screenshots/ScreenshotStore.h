@@ -22,6 +22,9 @@ public:
     static QString pictureName(const QString& title, const QString& ext);
     static QString prefixedName(const QString& title, const QString& prefix, const QString& ext);
 
+    // Reads the folder's listing now if it is not current, so that the next lookup is instant.
+    void prepare() { refreshIfChanged(); }
+
     // The file names of the entry's pictures, in ascending order with letter case ignored.
     QStringList pictures(const QString& title);
     bool hasPictures(const QString& title);

@@ -196,6 +196,8 @@ void frmMain::Form_Load()
         Combo1->setCurrentIndex(start);
 
     GetSettingsMain();
+    // Read the picture folder once now rather than on the first click of a title.
+    screenshots().prepare();
     const INI& ini = m_context.ini();
     Frame1->setVisible(ini.GetOption(QStringLiteral("adds"), QString()) != QStringLiteral("1"));
     if (ini.GetOption(QStringLiteral("Sex"), QString()) == QStringLiteral("rrhi covu"))
