@@ -2,6 +2,8 @@
 
 #include "platform/Artwork.h"
 #include "platform/Shell.h"
+#include "settings/INI.h"
+#include "settings/Readings.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -71,6 +73,15 @@ void SetWindowIcons(QWidget* window, const QString& iconName, bool ownerToo)
         QApplication::setWindowIcon(icon);
     if (window)
         window->setWindowIcon(icon);
+}
+
+void ApplyWindowSettings(const INI& ini, QWidget* window)
+{
+    qint16 level =
+        Readings::numberOr(ini.GetOption(QStringLiteral("TraspLevel"), QStringLiteral("255")), QStringLiteral("255"));
+    SetTransparency(window, level);
+    if (Readings::booleanOr(ini.GetOption(QStringLiteral("OnTop"), QStringLiteral("False")), QStringLiteral("False")))
+        MakeTopmost(window);
 }
 
 void ShellOpen(Shell& shell, const QString& target)

@@ -6,6 +6,7 @@
 class QWidget;
 class QAbstractItemModel;
 class Shell;
+class INI;
 
 // Small services every window calls: translucency, topmost placement, the program icon, opening an
 // address, a list-membership test and the removal of a title bar.
@@ -25,6 +26,10 @@ bool ListHasItem(const QString& text, const QStringList& items);
 bool ListHasItem(const QString& text, const QAbstractItemModel& list);
 // Removes the title bar, keeping the window's place; the caption is kept in the "tag" property.
 void HideTitleBar(QWidget* window);
+
+// The settings step every window runs at load: the TraspLevel opacity, and the topmost band when
+// OnTop reads true.
+void ApplyWindowSettings(const INI& ini, QWidget* window);
 
 // Whether this windowing system can show translucent windows.
 bool translucencySupported();

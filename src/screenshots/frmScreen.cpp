@@ -2,7 +2,6 @@
 
 #include "platform/AppContext.h"
 #include "platform/WindowServices.h"
-#include "settings/Readings.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -93,12 +92,7 @@ void frmScreen::display(const QString& path, const QImage& image)
 
 void frmScreen::ApplyViewerSettings()
 {
-    const INI& ini = m_context.ini();
-    qint16 level =
-        Readings::numberOr(ini.GetOption(QStringLiteral("TraspLevel"), QStringLiteral("255")), QStringLiteral("255"));
-    WindowServices::SetTransparency(this, level);
-    if (Readings::booleanOr(ini.GetOption(QStringLiteral("OnTop"), QStringLiteral("False")), QStringLiteral("False")))
-        WindowServices::MakeTopmost(this);
+    WindowServices::ApplyWindowSettings(m_context.ini(), this);
 }
 
 void frmScreen::showListed()

@@ -5,7 +5,6 @@
 #include "platform/Localisation.h"
 #include "platform/Twips.h"
 #include "platform/WindowServices.h"
-#include "settings/Readings.h"
 #include "ui/main/frmMain.h"
 #include "ui/presentation/VistaButton.h"
 
@@ -42,12 +41,7 @@ void prepare(QWidget* dialog, int widthTwips, int heightTwips)
 
 void applySettings(AppContext& context, QWidget* dialog)
 {
-    const INI& ini = context.ini();
-    qint16 level =
-        Readings::numberOr(ini.GetOption(QStringLiteral("TraspLevel"), QStringLiteral("255")), QStringLiteral("255"));
-    WindowServices::SetTransparency(dialog, level);
-    if (Readings::booleanOr(ini.GetOption(QStringLiteral("OnTop"), QStringLiteral("False")), QStringLiteral("False")))
-        WindowServices::MakeTopmost(dialog);
+    WindowServices::ApplyWindowSettings(context.ini(), dialog);
 }
 
 QLabel* picture(QWidget* dialog, int leftTwips, int topTwips)

@@ -219,13 +219,9 @@ void frmMain::GetSettingsMain()
         runs = 1;
     ini.SaveOption(QStringLiteral("RunCount"), QString::number(runs + 1));
 
-    qint16 level = Readings::numberOr(ini.GetOption(QStringLiteral("TraspLevel"), QStringLiteral("255")),
-                                      QStringLiteral("255"));
-    WindowServices::SetTransparency(this, level);
+    WindowServices::ApplyWindowSettings(ini, this);
     if (!Readings::booleanOr(ini.GetOption(QStringLiteral("ShowRun"), QStringLiteral("True")), QStringLiteral("True")))
         Label1->hide();
-    if (Readings::booleanOr(ini.GetOption(QStringLiteral("OnTop"), QStringLiteral("False")), QStringLiteral("False")))
-        WindowServices::MakeTopmost(this);
 }
 
 void frmMain::AllMenu()
