@@ -4,6 +4,7 @@
 #include "platform/AppContext.h"
 #include "platform/InterfaceFont.h"
 #include "platform/QtCommonDialogs.h"
+#include "platform/StockTranslations.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -72,6 +73,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Velquist"));
     QApplication::setApplicationVersion(GlobalMain::fullVersion());
     QApplication::setFont(interfaceFont());
+    installStockTranslations(app);
 
     const QString programFolder =
         ProgramFolder::resolve(dataDir, QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());

@@ -35,7 +35,10 @@ void putText(QWidget* control, const QString& text)
 
 void putWelcome(QWidget* control, const QString& text)
 {
-    // The welcome text must never overwrite an entry the user is reading.
+    // The welcome text must never overwrite an entry the user is reading, nor stand in for one
+    // whose text is empty.
+    if (control->property(EntryShownProperty).toBool())
+        return;
     if (auto* pane = qobject_cast<QPlainTextEdit*>(control)) {
         if (pane->document()->isEmpty())
             pane->setPlainText(text);

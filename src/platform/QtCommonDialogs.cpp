@@ -12,6 +12,8 @@ QString QtCommonDialogs::chooseFile(const FileRequest& request)
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.mustExist && !request.save ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    // A filter shows its description alone, as the description already names its patterns.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     if (!request.nameFilters.isEmpty()) {
         dialog.setNameFilters(request.nameFilters);
         dialog.selectNameFilter(request.nameFilters.value(request.filterIndex, request.nameFilters.first()));

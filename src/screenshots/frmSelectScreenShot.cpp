@@ -126,8 +126,8 @@ void frmSelectScreenShot::VistaButton2_Click()
 
 bool frmSelectScreenShot::eventFilter(QObject* watched, QEvent* event)
 {
-    // Every key that types a character (Enter and Space too) opens the selected picture.
-    // Every key that types a character opens the picture; Tab still moves the focus.
+    // Every key that types a character (Enter and Space too) opens the selected picture; Tab still
+    // moves the focus.
     const auto opens = [](const QKeyEvent* key) {
         return !key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab;
     };

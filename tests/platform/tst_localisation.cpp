@@ -1,6 +1,7 @@
 #include "platform/Localisation.h"
 #include "settings/Cp1251.h"
-#include "support/TestContext.h"
+#include "support/MainWindowFixture.h"
+#include "support/UserInput.h"
 #include "ui/main/TitleListModel.h"
 #include "ui/main/frmAddNewField.h"
 #include "ui/main/frmEditItem.h"
@@ -40,23 +41,19 @@ QString sampleLanguage(const QString& caption = QStringLiteral("Вельквис
         .arg(caption);
 }
 
-struct Main {
-    Main(const QString& lang, const QByteArray& language)
-    {
-        if (!lang.isNull())
-            t.writeFile(QStringLiteral("Options.ini"), (QStringLiteral("[Main]\r\nLang=") + lang).toUtf8());
-        if (!language.isNull())
-            t.writeFile(QStringLiteral("Language.ini"), language);
-        t.addEntries(QStringLiteral("Programs"), {{QStringLiteral("Арбуз"), QStringLiteral("текст арбуза")}});
-        w = t.context().window<frmMain>([this] { return new frmMain(t.context()); });
-        w->Form_Load();
-        w->show();
-    }
-    QString lang() { return t.context().ini().GetOption(QStringLiteral("Lang"), QStringLiteral("<none>")); }
+const Entries OneEntry = {{QStringLiteral("Арбуз"), QStringLiteral("текст арбуза")}};
 
-    TestContext t;
-    frmMain* w = nullptr;
-};
+// The Lang setting in Options.ini (none for a null lang) and Language.ini holding language (none for a
+// null one), for the program folder before the main window loads.
+ProgramFiles languageFiles(const QString& lang, const QByteArray& language)
+{
+    ProgramFiles out;
+    if (!lang.isNull())
+        out.append({QStringLiteral("Options.ini"), (QStringLiteral("[Main]\r\nLang=") + lang).toUtf8()});
+    if (!language.isNull())
+        out.append({QStringLiteral("Language.ini"), language});
+    return out;
+}
 
 } // namespace
 
@@ -99,14 +96,14 @@ private slots:
         QFETCH(QStringList, messages);
         QFETCH(QString, langAfter);
         QFETCH(bool, alternative);
-        Main m(lang, language);
+        MainWindowFixture m(OneEntry, {}, languageFiles(lang, language));
         QCOMPARE(m.t.dialogs().texts(), messages);
         for (const ShownMessage& shown : m.t.dialogs().messages) {
             QCOMPARE(shown.buttons, UserDialogs::Buttons::Ok);
             QCOMPARE(shown.icon, UserDialogs::Icon::None);
             QCOMPARE(shown.title, QString());
         }
-        QCOMPARE(m.lang(), langAfter);
+        QCOMPARE(m.option(QStringLiteral("Lang")), langAfter);
         QCOMPARE(m.w->cmdAddItem->Caption(),
                  alternative ? QStringLiteral("Дабавить") : QStringLiteral("Добавить запись"));
         // The main window sets its own title after the language.
@@ -123,7 +120,7 @@ private slots:
     void textsReachEachWindowAtItsLoad()
     {
         QFETCH(QByteArray, language);
-        Main m(QStringLiteral("падонак"), language);
+        MainWindowFixture m(OneEntry, {}, languageFiles(QStringLiteral("падонак"), language));
         frmMain& w = *m.w;
         QVERIFY(m.t.dialogs().messages.isEmpty());
         QCOMPARE(w.cmdViewScreen->Caption(), QStringLiteral("Зырить скрин"));
@@ -134,9 +131,9 @@ private slots:
         QCOMPARE(w.txtText->toPlainText(), QStringLiteral("Приветствуем в программе Velquist"));
 
         // The next window to load applies the texts again, to itself and to the windows that exist.
-        w.txtText->clear();
-        w.cmdAddItem_Click();
-        auto* add = m.t.context().existingWindow<frmAddNewField>();
+        UserInput::clear(w.txtText);
+        QCOMPARE(m.pane(), QString());
+        frmAddNewField* add = m.openAdd();
         QVERIFY(add);
         QCOMPARE(add->windowTitle(), QStringLiteral("Новая пасхалко"));
         QCOMPARE(add->Label1->text(), QStringLiteral("Имя, сестра:"));
@@ -146,11 +143,11 @@ private slots:
         QCOMPARE(add->Check1->text(), QStringLiteral("Отправить на сайт"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Вельквист, фтыкай"));
         QCOMPARE(w.txtText->toPlainText(), QStringLiteral("Превед, кросавчег"));
-        add->close();
+        UserInput::click(add->cmdCancel);
+        QTRY_VERIFY(!m.t.context().existingWindow<frmAddNewField>());
 
-        w.selectTitle(0);
-        w.mnuEditItem_Click();
-        auto* edit = m.t.context().existingWindow<frmEditItem>();
+        m.clickRow(0);
+        frmEditItem* edit = m.openEdit();
         QVERIFY(edit);
         QCOMPARE(edit->windowTitle(), QStringLiteral("Правка пасхалко"));
         QCOMPARE(edit->Label1->text(), QStringLiteral("Назвалко:"));
@@ -165,11 +162,10 @@ private slots:
 
     void unusableFileIsReportedOnceThenBuiltInTexts()
     {
-        Main m(QStringLiteral("падонак"), sampleLanguage(QString()).toUtf8());
+        MainWindowFixture m(OneEntry, {}, languageFiles(QStringLiteral("падонак"), sampleLanguage(QString()).toUtf8()));
         QCOMPARE(m.t.dialogs().texts(), QStringList{NotFound});
-        QCOMPARE(m.lang(), QStringLiteral("Русский"));
-        m.w->cmdAddItem_Click();
-        auto* add = m.t.context().existingWindow<frmAddNewField>();
+        QCOMPARE(m.option(QStringLiteral("Lang")), QStringLiteral("Русский"));
+        frmAddNewField* add = m.openAdd();
         QVERIFY(add);
         QCOMPARE(m.t.dialogs().messages.size(), 1);
         QCOMPARE(add->windowTitle(), QStringLiteral("Добавление новой записи"));

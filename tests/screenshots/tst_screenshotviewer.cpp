@@ -1,7 +1,8 @@
 #include "screenshots/ScreenshotStore.h"
 #include "screenshots/frmScreen.h"
 #include "screenshots/frmSelectScreenShot.h"
-#include "support/TestContext.h"
+#include "support/MainWindowFixture.h"
+#include "support/UserInput.h"
 #include "ui/main/TitleListModel.h"
 #include "ui/main/frmMain.h"
 #include "ui/presentation/VistaButton.h"
@@ -13,7 +14,6 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QTest>
-#include <memory>
 
 namespace {
 
@@ -21,50 +21,70 @@ namespace {
 const QByteArray TinyGif =
     QByteArray::fromHex("47494638396101000100800000ffffff0000002c00000000010001000002024401003b");
 
-// The main window over a catalogue with the entry "T" (and "Other"), and pictures in ScreenShots.
-struct Fixture {
-    Fixture()
-    {
-        t.addEntries(QStringLiteral("Programs"),
-                     {{QStringLiteral("T"), QStringLiteral("text")}, {QStringLiteral("Other"), QStringLiteral("x")}});
-        QDir().mkpath(folder());
-        w = std::make_unique<frmMain>(t.context());
-        w->Form_Load();
-        w->show();
-    }
+const QString T = QStringLiteral("T");
 
-    QString folder() { return t.context().paths().screenshots(); }
-    QString path(const QString& name) { return folder() + QLatin1Char('/') + name; }
-    void picture(const QString& name, int width, int height = 20)
-    {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        QVERIFY(image.save(path(name)));
-    }
-    void selectT() { w->selectTitle(w->titles().titles().indexOf(QStringLiteral("T"))); }
-    frmScreen* viewer() { return t.context().existingWindow<frmScreen>(); }
-    frmSelectScreenShot* manager() { return t.context().existingWindow<frmSelectScreenShot>(); }
+// The catalogue every test starts from: the entry T, whose pictures are looked at, and another.
+const Entries TAndOther = {{T, QStringLiteral("text")}, {QStringLiteral("Other"), QStringLiteral("x")}};
 
-    // Three pictures of T, widths 30, 40, 50 in list order; the manager open.
-    frmSelectScreenShot* threePictures()
-    {
-        picture(QStringLiteral("T.png"), 30);
-        picture(QStringLiteral("T_b.png"), 40);
-        picture(QStringLiteral("T_c.png"), 50);
-        selectT();
-        w->ViewScreenshots();
-        return manager();
-    }
-    frmScreen* openRow(int row)
-    {
-        manager()->File1->setCurrentRow(row);
-        QTest::mouseClick(manager()->VistaButton1, Qt::LeftButton);
-        return viewer();
-    }
+QString folder(MainWindowFixture& m)
+{
+    return m.t.context().paths().screenshots();
+}
 
-    TestContext t;
-    std::unique_ptr<frmMain> w;
-};
+QString path(MainWindowFixture& m, const QString& name)
+{
+    return folder(m) + QLatin1Char('/') + name;
+}
+
+// A file put into the ScreenShots folder, as the user's file manager would.
+void shotFile(MainWindowFixture& m, const QString& name, const QByteArray& bytes)
+{
+    QVERIFY(QDir().mkpath(folder(m)));
+    m.t.writeFile(QStringLiteral("ScreenShots/") + name, bytes);
+}
+
+void picture(MainWindowFixture& m, const QString& name, int width, int height = 20)
+{
+    QVERIFY(QDir().mkpath(folder(m)));
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QVERIFY(image.save(path(m, name)));
+}
+
+frmScreen* viewer(MainWindowFixture& m)
+{
+    return m.t.context().existingWindow<frmScreen>();
+}
+
+frmSelectScreenShot* manager(MainWindowFixture& m)
+{
+    return m.t.context().existingWindow<frmSelectScreenShot>();
+}
+
+// A click on T in the list, then on the main window's button for its pictures.
+void viewPicturesOfT(MainWindowFixture& m)
+{
+    m.clickTitle(T);
+    UserInput::click(m.w->cmdViewScreen);
+}
+
+// Three pictures of T, widths 30, 40, 50 in list order; the manager open.
+frmSelectScreenShot* threePictures(MainWindowFixture& m)
+{
+    picture(m, QStringLiteral("T.png"), 30);
+    picture(m, QStringLiteral("T_b.png"), 40);
+    picture(m, QStringLiteral("T_c.png"), 50);
+    viewPicturesOfT(m);
+    return manager(m);
+}
+
+// A click on the row of the manager's list, then on its view button.
+frmScreen* viewRow(MainWindowFixture& m, int row)
+{
+    UserInput::clickRow(manager(m)->File1, row);
+    UserInput::click(manager(m)->VistaButton1);
+    return viewer(m);
+}
 
 } // namespace
 
@@ -73,24 +93,24 @@ class tst_ScreenshotViewer : public QObject {
 private slots:
     void onePictureOpensTheViewerDirectly()
     {
-        Fixture f;
-        f.picture(QStringLiteral("T.png"), 64, 48);
-        f.selectT();
-        QVERIFY(f.w->cmdViewScreen->isEnabled());
-        f.w->ViewScreenshots();
-        QVERIFY(!f.manager());
-        frmScreen* viewer = f.viewer();
-        QVERIFY(viewer && viewer->isVisible());
-        QVERIFY(viewer->isModal());
-        QCOMPARE(viewer->shownFile(), f.path(QStringLiteral("T.png")));
-        QCOMPARE(viewer->size(), QSize(64, 48)); // natural size, no frame
-        QCOMPARE(viewer->Image1->geometry(), QRect(0, 0, 64, 48));
-        QVERIFY(viewer->windowFlags() & Qt::FramelessWindowHint);
-        QCOMPARE(viewer->windowTitle(), QStringLiteral("Скриншот к T"));
-        QTest::keyClick(viewer, Qt::Key_Right);
-        QTest::keyClick(viewer, Qt::Key_Left);
-        QCOMPARE(viewer->shownFile(), f.path(QStringLiteral("T.png")));
-        QVERIFY(viewer->isVisible());
+        MainWindowFixture m(TAndOther);
+        picture(m, QStringLiteral("T.png"), 64, 48);
+        m.clickTitle(T);
+        QVERIFY(m.w->cmdViewScreen->isEnabled());
+        UserInput::click(m.w->cmdViewScreen);
+        QVERIFY(!manager(m));
+        frmScreen* shown = viewer(m);
+        QVERIFY(shown && shown->isVisible());
+        QVERIFY(shown->isModal());
+        QCOMPARE(shown->shownFile(), path(m, QStringLiteral("T.png")));
+        QCOMPARE(shown->size(), QSize(64, 48)); // natural size, no frame
+        QCOMPARE(shown->Image1->geometry(), QRect(0, 0, 64, 48));
+        QVERIFY(shown->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(shown->windowTitle(), QStringLiteral("Скриншот к T"));
+        UserInput::key(shown, Qt::Key_Right);
+        UserInput::key(shown, Qt::Key_Left);
+        QCOMPARE(shown->shownFile(), path(m, QStringLiteral("T.png")));
+        QVERIFY(shown->isVisible());
     }
 
     void captionFollowsTheLanguage_data()
@@ -104,12 +124,12 @@ private slots:
     {
         QFETCH(QString, lang);
         QFETCH(QString, caption);
-        Fixture f;
-        f.picture(QStringLiteral("T.png"), 10);
-        f.t.context().ini().SaveOption(QStringLiteral("Lang"), lang);
-        f.selectT();
-        f.w->ViewScreenshots();
-        QCOMPARE(f.viewer()->windowTitle(), caption);
+        MainWindowFixture m(TAndOther);
+        picture(m, QStringLiteral("T.png"), 10);
+        m.t.context().ini().SaveOption(QStringLiteral("Lang"), lang);
+        viewPicturesOfT(m);
+        QVERIFY(viewer(m));
+        QCOMPARE(viewer(m)->windowTitle(), caption);
     }
 
     void everyPictureFormatIsShown_data()
@@ -125,16 +145,15 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QSize, size);
-        Fixture f;
+        MainWindowFixture m(TAndOther);
         if (name.endsWith(QStringLiteral(".gif")))
-            f.t.writeFile(QStringLiteral("ScreenShots/") + name, TinyGif);
+            shotFile(m, name, TinyGif);
         else
-            f.picture(name, size.width(), size.height());
-        f.selectT();
-        f.w->ViewScreenshots();
-        QVERIFY(f.viewer());
-        QCOMPARE(f.viewer()->Image1->pixmap().size(), size);
-        QVERIFY(f.t.dialogs().messages.isEmpty());
+            picture(m, name, size.width(), size.height());
+        viewPicturesOfT(m);
+        QVERIFY(viewer(m));
+        QCOMPARE(viewer(m)->Image1->pixmap().size(), size);
+        QVERIFY(m.messages().isEmpty());
     }
 
     void closingKeysAndClick_data()
@@ -150,20 +169,20 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(bool, closes);
-        Fixture f;
-        f.picture(QStringLiteral("T.png"), 30);
-        f.selectT();
-        f.w->ViewScreenshots();
-        QPointer<frmScreen> viewer = f.viewer();
+        MainWindowFixture m(TAndOther);
+        picture(m, QStringLiteral("T.png"), 30);
+        viewPicturesOfT(m);
+        QPointer<frmScreen> shown = viewer(m);
+        QVERIFY(shown);
         if (key < 0)
-            QTest::mouseClick(viewer->Image1, Qt::LeftButton);
+            UserInput::click(shown->Image1);
         else
-            QTest::keyClick(viewer.data(), Qt::Key(key));
+            UserInput::key(shown.data(), Qt::Key(key));
         if (closes)
-            QTRY_VERIFY(!viewer);
+            QTRY_VERIFY(!shown);
         else
-            QVERIFY(viewer && viewer->isVisible());
-        QCOMPARE(f.t.programEnd().codes.size(), 0); // Escape closes only the viewer
+            QVERIFY(shown && shown->isVisible());
+        QCOMPARE(m.t.programEnd().codes.size(), 0); // Escape closes only the viewer
     }
 
     void arrowsStepThroughTheManagersList_data()
@@ -182,60 +201,73 @@ private slots:
         QFETCH(int, openRow);
         QFETCH(QList<int>, keys);
         QFETCH(QList<int>, widths);
-        Fixture f;
-        frmSelectScreenShot* manager = f.threePictures();
-        QVERIFY(manager && manager->isVisible() && manager->isModal());
-        QVERIFY(!f.viewer());
+        MainWindowFixture m(TAndOther);
+        frmSelectScreenShot* list = threePictures(m);
+        QVERIFY(list && list->isVisible() && list->isModal());
+        QVERIFY(!viewer(m));
         QStringList listed;
-        for (int i = 0; i < manager->File1->count(); ++i)
-            listed << manager->File1->item(i)->text();
+        for (int i = 0; i < list->File1->count(); ++i)
+            listed << list->File1->item(i)->text();
         QCOMPARE(listed, (QStringList{QStringLiteral("T.png"), QStringLiteral("T_b.png"), QStringLiteral("T_c.png")}));
 
-        frmScreen* viewer = f.openRow(openRow);
-        QVERIFY(viewer && viewer->isVisible());
-        QCOMPARE(viewer->parentWidget(), manager);
-        QCOMPARE(viewer->size().width(), 30 + 10 * openRow);
+        frmScreen* shown = viewRow(m, openRow);
+        QVERIFY(shown && shown->isVisible());
+        QCOMPARE(shown->parentWidget(), list);
+        QCOMPARE(shown->size().width(), 30 + 10 * openRow);
         for (int i = 0; i < keys.size(); ++i) {
-            QTest::keyClick(viewer, Qt::Key(keys.at(i)));
-            QCOMPARE(viewer->size(), QSize(widths.at(i), 20));
-            QCOMPARE(viewer->Image1->pixmap().width(), widths.at(i));
+            UserInput::key(shown, Qt::Key(keys.at(i)));
+            QCOMPARE(shown->size(), QSize(widths.at(i), 20));
+            QCOMPARE(shown->Image1->pixmap().width(), widths.at(i));
         }
-        QCOMPARE(viewer->windowTitle(), QStringLiteral("Скриншот к T"));
+        QCOMPARE(shown->windowTitle(), QStringLiteral("Скриншот к T"));
     }
 
     void openingFromTheManager()
     {
-        Fixture f;
-        f.threePictures();
-        QTest::mouseClick(f.manager()->VistaButton1, Qt::LeftButton);
-        QVERIFY(!f.viewer()); // nothing selected
+        MainWindowFixture m(TAndOther);
+        QVERIFY(threePictures(m));
+        UserInput::click(manager(m)->VistaButton1);
+        QVERIFY(!viewer(m)); // nothing selected
 
-        f.manager()->File1->setCurrentRow(2);
-        QTest::keyClick(f.manager()->File1, Qt::Key_Return);
-        QVERIFY(f.viewer());
-        QCOMPARE(f.viewer()->shownFile(), f.path(QStringLiteral("T_c.png")));
+        UserInput::clickRow(manager(m)->File1, 2);
+        QVERIFY(!viewer(m)); // a single click only selects
+        UserInput::key(manager(m)->File1, Qt::Key_Return);
+        QVERIFY(viewer(m));
+        QCOMPARE(viewer(m)->shownFile(), path(m, QStringLiteral("T_c.png")));
     }
 
+    void doubleClickOnARowOpensIt()
+    {
+        MainWindowFixture m(TAndOther);
+        QVERIFY(threePictures(m));
+        UserInput::doubleClickRow(manager(m)->File1, 1);
+        QVERIFY(viewer(m));
+        QCOMPARE(viewer(m)->shownFile(), path(m, QStringLiteral("T_b.png")));
+    }
+
+    // The manager is never shown for a single picture, however it is opened: that picture is the one
+    // to view.
     void managerWithOnePictureClosesAtOnce()
     {
-        Fixture f;
-        f.picture(QStringLiteral("T.png"), 30);
-        f.t.context().ItemName = QStringLiteral("T");
-        ScreenshotStore store(f.folder());
-        QVERIFY(!frmSelectScreenShot::open(f.t.context(), store, f.w.get()));
-        QCOMPARE(f.t.context().ScreenFile, f.path(QStringLiteral("T.png")));
+        MainWindowFixture m(TAndOther);
+        picture(m, QStringLiteral("T.png"), 30);
+        m.clickTitle(T);
+        QCOMPARE(m.t.context().ItemName, T);
+        ScreenshotStore store(folder(m));
+        QVERIFY(!frmSelectScreenShot::open(m.t.context(), store, m.w));
+        QCOMPARE(m.t.context().ScreenFile, path(m, QStringLiteral("T.png")));
     }
 
     void deleteWithoutSelection()
     {
-        Fixture f;
-        f.threePictures();
-        QTest::mouseClick(f.manager()->VistaButton2, Qt::LeftButton);
-        QCOMPARE(f.t.dialogs().messages.size(), 1);
-        const ShownMessage& shown = f.t.dialogs().messages.first();
+        MainWindowFixture m(TAndOther);
+        QVERIFY(threePictures(m));
+        UserInput::click(manager(m)->VistaButton2);
+        QCOMPARE(m.messages().size(), 1);
+        const ShownMessage& shown = m.messages().first();
         QCOMPARE(shown.text, QStringLiteral("Пожалуйста выберите что нужно удалить!"));
         QCOMPARE(shown.icon, UserDialogs::Icon::Exclamation);
-        QCOMPARE(f.manager()->File1->count(), 3);
+        QCOMPARE(manager(m)->File1->count(), 3);
     }
 
     void deleteAsksFirst_data()
@@ -247,34 +279,34 @@ private slots:
     void deleteAsksFirst()
     {
         QFETCH(bool, yes);
-        Fixture f;
-        f.threePictures();
-        f.t.dialogs().answers << (yes ? UserDialogs::Answer::Yes : UserDialogs::Answer::No);
-        f.manager()->File1->setCurrentRow(1);
-        QTest::mouseClick(f.manager()->VistaButton2, Qt::LeftButton);
-        QCOMPARE(f.t.dialogs().texts(), QStringList{QStringLiteral("Вы действительно хотите удалить этот скриншот?")});
-        QCOMPARE(f.t.dialogs().messages.first().buttons, UserDialogs::Buttons::YesNo);
-        QCOMPARE(f.t.dialogs().messages.first().icon, UserDialogs::Icon::Question);
-        QCOMPARE(QFile::exists(f.path(QStringLiteral("T_b.png"))), !yes);
-        QCOMPARE(f.manager()->File1->count(), yes ? 2 : 3);
-        QCOMPARE(f.manager()->File1->findItems(QStringLiteral("T_b.png"), Qt::MatchExactly).isEmpty(), yes);
-        QVERIFY(f.w->cmdViewScreen->isEnabled()); // until the next list click
+        MainWindowFixture m(TAndOther);
+        QVERIFY(threePictures(m));
+        m.t.dialogs().answers << (yes ? UserDialogs::Answer::Yes : UserDialogs::Answer::No);
+        UserInput::clickRow(manager(m)->File1, 1);
+        UserInput::click(manager(m)->VistaButton2);
+        QCOMPARE(m.t.dialogs().texts(), QStringList{QStringLiteral("Вы действительно хотите удалить этот скриншот?")});
+        QCOMPARE(m.messages().first().buttons, UserDialogs::Buttons::YesNo);
+        QCOMPARE(m.messages().first().icon, UserDialogs::Icon::Question);
+        QCOMPARE(QFile::exists(path(m, QStringLiteral("T_b.png"))), !yes);
+        QCOMPARE(manager(m)->File1->count(), yes ? 2 : 3);
+        QCOMPARE(manager(m)->File1->findItems(QStringLiteral("T_b.png"), Qt::MatchExactly).isEmpty(), yes);
+        QVERIFY(m.w->cmdViewScreen->isEnabled()); // until the next list click
     }
 
     // Mended: a picture that cannot be removed is reported, not silently kept.
     void deleteFailureIsReported()
     {
-        Fixture f;
-        f.threePictures();
-        f.manager()->File1->setCurrentRow(1);
+        MainWindowFixture m(TAndOther);
+        QVERIFY(threePictures(m));
+        UserInput::clickRow(manager(m)->File1, 1);
         // Replaced meanwhile by a folder of the same name, which a file removal cannot take away.
-        QVERIFY(QFile::remove(f.path(QStringLiteral("T_b.png"))));
-        QVERIFY(QDir().mkpath(f.path(QStringLiteral("T_b.png/inner"))));
-        f.t.dialogs().answers << UserDialogs::Answer::Yes;
-        QTest::mouseClick(f.manager()->VistaButton2, Qt::LeftButton);
-        QCOMPARE(f.t.dialogs().messages.size(), 2);
-        QVERIFY(f.t.dialogs().messages.at(1).text.startsWith(QStringLiteral("Не удалось удалить скриншот T_b.png:\n")));
-        QCOMPARE(f.t.dialogs().messages.at(1).icon, UserDialogs::Icon::Exclamation);
+        QVERIFY(QFile::remove(path(m, QStringLiteral("T_b.png"))));
+        QVERIFY(QDir().mkpath(path(m, QStringLiteral("T_b.png/inner"))));
+        m.t.dialogs().answers << UserDialogs::Answer::Yes;
+        UserInput::click(manager(m)->VistaButton2);
+        QCOMPARE(m.messages().size(), 2);
+        QVERIFY(m.messages().at(1).text.startsWith(QStringLiteral("Не удалось удалить скриншот T_b.png:\n")));
+        QCOMPARE(m.messages().at(1).icon, UserDialogs::Icon::Exclamation);
     }
 
     // Mended: a file that is no picture, or is gone, is reported instead of an empty viewer.
@@ -289,32 +321,32 @@ private slots:
     {
         QFETCH(bool, fromManager);
         QFETCH(QString, message);
-        Fixture f;
+        MainWindowFixture m(TAndOther);
         if (fromManager) {
-            f.threePictures();
-            QVERIFY(QFile::remove(f.path(QStringLiteral("T_b.png"))));
-            f.openRow(1);
+            QVERIFY(threePictures(m));
+            QVERIFY(QFile::remove(path(m, QStringLiteral("T_b.png"))));
+            viewRow(m, 1);
         } else {
-            f.t.writeFile(QStringLiteral("ScreenShots/T.png"), "plain text, not a picture");
-            f.selectT();
-            f.w->ViewScreenshots();
+            shotFile(m, QStringLiteral("T.png"), "plain text, not a picture");
+            viewPicturesOfT(m);
         }
-        QVERIFY(!f.viewer());
-        QCOMPARE(f.t.dialogs().texts(), QStringList{message});
-        QCOMPARE(f.t.dialogs().messages.first().icon, UserDialogs::Icon::Exclamation);
+        QVERIFY(!viewer(m));
+        QCOMPARE(m.t.dialogs().texts(), QStringList{message});
+        QCOMPARE(m.messages().first().icon, UserDialogs::Icon::Exclamation);
     }
 
     void steppingOntoAPictureThatIsGone()
     {
-        Fixture f;
-        f.threePictures();
-        frmScreen* viewer = f.openRow(0);
-        QVERIFY(QFile::remove(f.path(QStringLiteral("T_b.png"))));
-        QTest::keyClick(viewer, Qt::Key_Right);
-        QCOMPARE(f.t.dialogs().texts(), QStringList{QStringLiteral("Скриншот T_b.png не найден.")});
-        QCOMPARE(viewer->shownFile(), f.path(QStringLiteral("T.png")));
-        QTest::keyClick(viewer, Qt::Key_Right);
-        QCOMPARE(viewer->shownFile(), f.path(QStringLiteral("T_c.png")));
+        MainWindowFixture m(TAndOther);
+        QVERIFY(threePictures(m));
+        frmScreen* shown = viewRow(m, 0);
+        QVERIFY(shown);
+        QVERIFY(QFile::remove(path(m, QStringLiteral("T_b.png"))));
+        UserInput::key(shown, Qt::Key_Right);
+        QCOMPARE(m.t.dialogs().texts(), QStringList{QStringLiteral("Скриншот T_b.png не найден.")});
+        QCOMPARE(shown->shownFile(), path(m, QStringLiteral("T.png")));
+        UserInput::key(shown, Qt::Key_Right);
+        QCOMPARE(shown->shownFile(), path(m, QStringLiteral("T_c.png")));
     }
 };
 

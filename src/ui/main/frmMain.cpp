@@ -82,6 +82,7 @@ void frmMain::buildControls()
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List1->setUniformItemSizes(true);  // keeps a list of 100,000 titles instant
+    List1->setTextElideMode(Qt::ElideNone);  // a long title is cut at the edge, as a list box does
     paintBackground(List1);
 
     Combo1 = new QComboBox(this);
@@ -162,9 +163,21 @@ void frmMain::buildControls()
     setTabOrder(cmdUpdate, cmdAbout);
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(); });
-    connect(List1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        if (!m_handlingSelection)
+    // The list click runs whenever a title becomes selected: a mouse press makes the row current
+    // before it selects it, so following the current row alone would miss every mouse click.
+    connect(List1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (m_handlingSelection)
+            return;
+        if (selectedPosition() < 0)
+            setPaneText(txtText->toPlainText(), false);
+        else
             List1_Click();
+    });
+    // A click on the title that is already selected changes no selection, yet is a click all the same.
+    connect(List1, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (m_pressOnSelected && index.row() == selectedPosition())
+            List1_Click();
+        m_pressOnSelected = false;
     });
     connect(List1, &QListView::doubleClicked, this, [this] { List1_DblClick(); });
     connect(txtSearch, &QLineEdit::textChanged, this, [this] { txtSearch_Change(); });
@@ -256,7 +269,7 @@ void frmMain::LoadDB()
     m_handlingSelection = true;
     m_titles->setRows(std::move(rows));
     m_handlingSelection = false;
-    txtText->setPlainText(welcomeText());
+    setPaneText(welcomeText(), false);
     txtSearch->setText(QString());
     lblCount->setText(QStringLiteral("Количество записей: ") + QString::number(m_titles->rowCount()));
 }
@@ -273,15 +286,12 @@ void frmMain::selectTitle(int position)
     if (position < 0 || position >= m_titles->rowCount())
         return;
     const QModelIndex index = m_titles->index(position);
-    if (List1->currentIndex() == index) {
-        // The same item again (or the current item that Tab left unselected): no change of the
-        // current item is reported, so select it and run the click here.
-        List1->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
-        List1_Click();
-        return;
-    }
+    // Selecting the selected title again changes nothing in the view, so the click runs here.
+    const bool again = selectedPosition() == position;
     List1->setCurrentIndex(index);
     List1->scrollTo(index);
+    if (again)
+        List1_Click();
 }
 
 int frmMain::selectedPosition() const
@@ -307,13 +317,32 @@ void frmMain::showEntryText()
     const int position = selectedPosition();
     if (position < 0)
         return;
-    // The pane always shows the selected entry's own text, even an empty one: the move, edit and
-    // save commands take the entry's text from it.
+    // The pane always shows the selected entry's own text, even an empty one, so that what the
+    // user reads is the entry the commands act on.
     QString text;
     const StoreResult read = m_context.catalogue().text(m_context.TableName, m_titles->id(position), text);
-    txtText->setPlainText(text);
+    setPaneText(text, true);
     if (!read.ok)
         m_context.dialogs().message(this, read.error, UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
+}
+
+void frmMain::setPaneText(const QString& text, bool entryShown)
+{
+    txtText->setPlainText(text);
+    // The language step puts its welcome text only into a pane that shows no entry.
+    txtText->setProperty(EntryShownProperty, entryShown);
+}
+
+bool frmMain::storedEntry(QString& title, QString& text)
+{
+    const int position = selectedPosition();
+    if (position < 0)
+        return false;
+    title = m_titles->title(position);
+    const StoreResult read = m_context.catalogue().text(m_context.TableName, m_titles->id(position), text);
+    if (!read.ok)
+        m_context.dialogs().message(this, read.error, UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
+    return read.ok;
 }
 
 void frmMain::List1_Click()
@@ -414,6 +443,10 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::MouseButtonPress:
+        if (watched == List1->viewport() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            const QModelIndex under = List1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            m_pressOnSelected = under.isValid() && under.row() == selectedPosition();
+        }
         if (watched == List1->viewport() && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
             // The right button never changes the selection; the menu acts on the title chosen before.
             if (selectedPosition() >= 0)

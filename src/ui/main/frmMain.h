@@ -78,6 +78,8 @@ public:
     bool UpdateEntry(const QString& oldTitle, const QString& newTitle, const QString& newText);
     void DeleteEntry();
     void MoveItem(const QString& sText, const QString& sName, const QString& Kuda, const QString& quest);
+    // The move-target items: moves the selected entry, as stored, to the table's category.
+    void moveSelectedTo(const QString& table, const QString& display);
     void cmdAddItem_Click();
     void mnuEditItem_Click();
 
@@ -116,13 +118,20 @@ private:
     void lblCount_Click();
     bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
     void showEntryText();
+    // Puts text into the pane and notes whether it is the selected entry's own text.
+    void setPaneText(const QString& text, bool entryShown);
+    // The selected row's title and its text as stored; false (after a message for a failed read)
+    // when nothing is selected or the text cannot be read.
+    bool storedEntry(QString& title, QString& text);
     // Takes a deleted or moved entry out of the list and resets the search, count and text pane.
     void dropFromList(int position);
     void updateScreenshotIndication(const QString& title);
+    void reportMoveRefused(const QString& title, const QString& table, const QString& error);
 
     AppContext& m_context;
     TitleListModel* m_titles;
     bool m_handlingSelection = false;
+    bool m_pressOnSelected = false;
     std::unique_ptr<clsCommonDialog> m_commonDialog;
     std::unique_ptr<ScreenshotStore> m_screenshots;
 };

@@ -213,9 +213,10 @@ void frmMain::AddScreenshot()
 
 void frmMain::SaveEntryText()
 {
-    const QString content = selectedTitle() + CrLf + withCrLf(txtText->toPlainText());
-    if (content == CrLf)
+    QString title, text;
+    if (!storedEntry(title, text))
         return;
+    const QString content = title + CrLf + withCrLf(text);
     const QString path = chooseTextFile(this, QStringLiteral("Сохранение пасхалки"));
     if (path.isEmpty())
         return;
@@ -237,6 +238,9 @@ void frmMain::SaveListText()
 
 void frmMain::PrintEntry()
 {
+    QString title, text;
+    if (!storedEntry(title, text))
+        return;
     clsCommonDialog& dialog = commonDialog();
     dialog.sethWnd(this);
     dialog.ShowPrinter();
@@ -256,8 +260,7 @@ void frmMain::PrintEntry()
     QFont bold = font;
     bold.setBold(true);
     PagePrinter pages(printer, painter);
-    pages.print(selectedTitle(), bold);
-    QString text = txtText->toPlainText();
+    pages.print(title, bold);
     text.replace(CrLf, QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     for (const QString& line : text.split(QLatin1Char('\n')))
         pages.print(line, font);

@@ -71,7 +71,7 @@ bool frmMain::UpdateEntry(const QString& oldTitle, const QString& newTitle, cons
         return false;
     }
     LoadDB();
-    txtText->setPlainText(QStringLiteral("Запись ") + newTitle + QStringLiteral(" обновлена успешно."));
+    setPaneText(QStringLiteral("Запись ") + newTitle + QStringLiteral(" обновлена успешно."), false);
     // Emptying the search box may have selected a title; the pane does not show its text, and a
     // later move or edit would take the message for the entry's text.
     List1->selectionModel()->clear();
@@ -110,15 +110,36 @@ void frmMain::MoveItem(const QString& sText, const QString& sName, const QString
     // Removal and insertion are one transaction: on failure the entry is still in its category.
     const StoreResult moved = m_context.catalogue().move(m_context.TableName, id, Kuda, sName, sText);
     if (!moved.ok) {
-        const Category* target = Categories::byTable(Kuda);
-        m_context.dialogs().message(this,
-                                    QStringLiteral("Запись ") + sName + QStringLiteral(" не перенесена в раздел «") +
-                                        (target ? target->display() : Kuda) +
-                                        QStringLiteral("» и осталась на месте.\n") + moved.error,
-                                    UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
+        reportMoveRefused(sName, Kuda, moved.error);
         return;
     }
     dropFromList(position);
+}
+
+void frmMain::reportMoveRefused(const QString& title, const QString& table, const QString& error)
+{
+    const Category* target = Categories::byTable(table);
+    m_context.dialogs().message(this,
+                                QStringLiteral("Запись ") + title + QStringLiteral(" не перенесена в раздел «") +
+                                    (target ? target->display() : table) + QStringLiteral("» и осталась на месте.\n") +
+                                    error,
+                                UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
+}
+
+void frmMain::moveSelectedTo(const QString& table, const QString& display)
+{
+    const int position = selectedPosition();
+    if (position < 0)
+        return;
+    // The entry travels as stored, never as whatever the pane happens to show.
+    const QString title = m_titles->title(position);
+    QString text;
+    const StoreResult read = m_context.catalogue().text(m_context.TableName, m_titles->id(position), text);
+    if (!read.ok) {
+        reportMoveRefused(title, table, read.error);
+        return;
+    }
+    MoveItem(text, title, table, display);
 }
 
 void frmMain::dropFromList(int position)
@@ -128,7 +149,7 @@ void frmMain::dropFromList(int position)
     m_titles->removeAt(position);
     txtSearch->setText(QString());
     lblCount->setText(countText(QStringLiteral("Количество записей: "), m_titles->rowCount()));
-    txtText->setPlainText(QString());
+    setPaneText(QString(), false);
     // Emptying the search box may have selected the first title; with the pane now empty, a move
     // or edit of that selection would wipe its text.
     List1->selectionModel()->clear();
@@ -147,14 +168,16 @@ void frmMain::cmdAddItem_Click()
 
 void frmMain::mnuEditItem_Click()
 {
-    if (selectedPosition() < 0)
+    // The dialog starts from the entry as stored, whatever the pane shows.
+    QString title, text;
+    if (!storedEntry(title, text))
         return;
     auto* dialog = m_context.window<frmEditItem>([this] {
         auto* made = new frmEditItem(m_context, *this);
         made->Form_Load();
         return made;
     });
-    dialog->setEntry(selectedTitle(), txtText->toPlainText());
+    dialog->setEntry(title, text);
     dialog->show();
     dialog->activateWindow();
 }

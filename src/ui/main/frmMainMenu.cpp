@@ -44,9 +44,7 @@ void frmMain::connectMenu()
     for (const Category& category : Categories::all()) {
         const QString table = category.table();
         const QString display = category.display();
-        connect(moveItem(table), &QAction::triggered, this, [this, table, display] {
-            if (selectedPosition() >= 0)
-                MoveItem(txtText->toPlainText(), selectedTitle(), table, display);
-        });
+        connect(moveItem(table), &QAction::triggered, this,
+                [this, table, display] { moveSelectedTo(table, display); });
     }
 }

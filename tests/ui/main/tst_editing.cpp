@@ -1,6 +1,10 @@
-#include "support/TestContext.h"
+#include "support/MainWindowFixture.h"
+#include "support/UserInput.h"
 #include "ui/main/TitleListModel.h"
+#include "ui/main/frmAddNewField.h"
+#include "ui/main/frmEditItem.h"
 #include "ui/main/frmMain.h"
+#include "ui/presentation/VistaButton.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -15,12 +19,11 @@
 #include <QTest>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <memory>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
-
-using Entries = QList<QPair<QString, QString>>;
 
 const QString Programs = QStringLiteral("Programs");
 const QString Games = QStringLiteral("Games");
@@ -31,49 +34,42 @@ const Entries Sample = {
     {QStringLiteral("Winamp"), QStringLiteral("winamp text")},
 };
 
-// The main window over a program folder of its own, registered as the program's main window.
-struct Main {
-    explicit Main(const Entries& programs = Sample)
-    {
-        ids = t.addEntries(Programs, programs);
-        w = t.context().window<frmMain>([this] { return new frmMain(t.context()); });
-        w->Form_Load();
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w))
-            qWarning("main window not shown");
-    }
+// The add dialog, opened with the main window's button, with the title and text typed into its
+// boxes; the add button is left for the caller to click.
+frmAddNewField* fillAdd(MainWindowFixture& m, const QString& title, const QString& text)
+{
+    frmAddNewField* dialog = m.openAdd();
+    if (!dialog)
+        return nullptr;
+    UserInput::type(dialog->Text1, title);
+    UserInput::type(dialog->txtText, text);
+    return dialog;
+}
 
-    QStringList listed() const { return w->titles().titles(); }
-    // The titles a table holds, sorted; "<unreadable>" when the table cannot be read.
-    QStringList stored(const QString& table)
-    {
-        QVector<TitleRow> rows;
-        if (!t.context().catalogue().titles(table, rows).ok)
-            return {QStringLiteral("<unreadable>")};
-        QStringList out;
-        for (const TitleRow& row : rows)
-            out << row.title;
-        out.sort();
-        return out;
-    }
-    QString storedText(const QString& table, qint64 id)
-    {
-        QString text;
-        return t.context().catalogue().text(table, id, text).ok ? text : QStringLiteral("<gone>");
-    }
-    void select(qint64 id)
-    {
-        for (int i = 0; i < w->titles().rowCount(); ++i)
-            if (w->titles().id(i) == id)
-                w->selectTitle(i);
-    }
-    void select(const QString& title) { w->selectTitle(listed().indexOf(title)); }
-    const QVector<ShownMessage>& messages() { return t.dialogs().messages; }
+// Adds an entry through the add dialog and closes it with its cancel button, as the user would
+// before going back to the main window.
+void addThroughDialog(MainWindowFixture& m, const QString& title, const QString& text)
+{
+    frmAddNewField* dialog = fillAdd(m, title, text);
+    QVERIFY(dialog);
+    UserInput::click(dialog->cmdAdd);
+    UserInput::click(dialog->cmdCancel);
+    QTRY_VERIFY(!m.t.context().existingWindow<frmAddNewField>());
+}
 
-    TestContext t;
-    QVector<qint64> ids;
-    frmMain* w = nullptr;
-};
+// The edit dialog for the selected title, opened through the context menu, with both boxes
+// emptied and the new title and text typed in; the save button is left for the caller to click.
+frmEditItem* fillEdit(MainWindowFixture& m, const QString& title, const QString& text)
+{
+    frmEditItem* dialog = m.openEdit();
+    if (!dialog)
+        return nullptr;
+    UserInput::clear(dialog->txtName);
+    UserInput::type(dialog->txtName, title);
+    UserInput::clear(dialog->txtText);
+    UserInput::type(dialog->txtText, text);
+    return dialog;
+}
 
 QString shownTitle(const ShownMessage& message)
 {
@@ -172,13 +168,19 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, message);
         QFETCH(QString, caption);
-        Main m;
+        MainWindowFixture m(Sample);
         const QStringList before = m.listed();
-        QVERIFY(!m.w->AddEntry(title, text));
+        frmAddNewField* add = fillAdd(m, title, text);
+        QVERIFY(add);
+        UserInput::click(add->cmdAdd);
         QCOMPARE(m.t.dialogs().texts(), QStringList{message});
         QCOMPARE(m.messages().first().icon, UserDialogs::Icon::Exclamation);
         QCOMPARE(m.messages().first().buttons, UserDialogs::Buttons::Ok);
         QCOMPARE(shownTitle(m.messages().first()), caption);
+        // Refused: the dialog stays with both boxes as typed.
+        QVERIFY(add->isVisible());
+        QCOMPARE(add->Text1->text(), title);
+        QCOMPARE(add->txtText->toPlainText(), text);
         QCOMPARE(m.listed(), before);
         QCOMPARE(m.stored(Programs).size(), Sample.size());
         QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество записей: 3"));
@@ -196,66 +198,83 @@ private slots:
     void addAccepted()
     {
         QFETCH(QString, title);
-        Main m;
-        QVERIFY(m.w->AddEntry(title, QStringLiteral("новый текст")));
-        QVERIFY(m.messages().isEmpty());
+        MainWindowFixture m(Sample);
+        frmAddNewField* add = fillAdd(m, title, QStringLiteral("новый текст"));
+        QVERIFY(add);
+        QCOMPARE(add->Text1->text(), title);
+        UserInput::click(add->cmdAdd);
+        QVERIFY2(m.messages().isEmpty(), qPrintable(m.t.dialogs().texts().join(u'|')));
+        // Taken: the boxes are emptied for the next entry.
+        QCOMPARE(add->Text1->text(), QString());
+        QCOMPARE(add->txtText->toPlainText(), QString());
         QVERIFY(m.listed().contains(title));
         QVERIFY(m.stored(Programs).contains(title));
         QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество: 4"));
         // Adding selects nothing and leaves the pane alone.
         QCOMPARE(m.w->selectedPosition(), -1);
-        QCOMPARE(m.w->txtText->toPlainText(), QStringLiteral("Приветствуем в программе Velquist"));
+        QCOMPARE(m.pane(), QStringLiteral("Приветствуем в программе Velquist"));
     }
 
     void countWordings()
     {
-        Main m;
-        QVERIFY(m.w->AddEntry(QStringLiteral("Новая"), QStringLiteral("текст")));
+        MainWindowFixture m(Sample);
+        addThroughDialog(m, QStringLiteral("Новая"), QStringLiteral("текст"));
         QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество: 4"));
-        m.select(QStringLiteral("Банан"));
+        m.clickTitle(QStringLiteral("Банан"));
         m.t.dialogs().answers = {UserDialogs::Answer::Yes};
-        m.w->DeleteEntry();
+        QVERIFY(m.command(m.w->mnuDeleteItem));
         QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество записей: 3"));
-        m.select(QStringLiteral("Арбуз"));
-        m.w->moveItem(Games)->trigger();
+        m.clickTitle(QStringLiteral("Арбуз"));
+        QVERIFY(m.moveTo(Games));
         QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество записей: 2"));
-        QVERIFY(m.w->AddEntry(QStringLiteral("Ещё"), QStringLiteral("текст")));
+        addThroughDialog(m, QStringLiteral("Ещё"), QStringLiteral("текст"));
         QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество: 3"));
-        m.w->LoadDB();
+        // Loading the category again, by way of another one.
+        m.switchTo(QStringLiteral("Игры"));
+        m.switchTo(QStringLiteral("Программы"));
+        QCOMPARE(m.t.context().TableName, Programs);
         QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество записей: 3"));
     }
 
     void changeToAnExistingTitleIsListedTwice()
     {
-        Main m;
-        m.select(QStringLiteral("Банан"));
-        QVERIFY(m.w->UpdateEntry(QStringLiteral("Банан"), QStringLiteral("Арбуз"), QStringLiteral("новый текст")));
-        QVERIFY(m.messages().isEmpty());
+        MainWindowFixture m(Sample);
+        m.clickTitle(QStringLiteral("Банан"));
+        frmEditItem* edit = fillEdit(m, QStringLiteral("Арбуз"), QStringLiteral("новый текст"));
+        QVERIFY(edit);
+        UserInput::click(edit->VistaButton1);
+        // Saved: the dialog closes.
+        QTRY_VERIFY(!m.t.context().existingWindow<frmEditItem>());
+        QVERIFY2(m.messages().isEmpty(), qPrintable(m.t.dialogs().texts().join(u'|')));
         QCOMPARE(m.listed(), (QStringList{QStringLiteral("Winamp"), QStringLiteral("Арбуз"), QStringLiteral("Арбуз")}));
         QCOMPARE(m.stored(Programs),
                  (QStringList{QStringLiteral("Winamp"), QStringLiteral("Арбуз"), QStringLiteral("Арбуз")}));
         QCOMPARE(m.storedText(Programs, m.ids.at(1)), QStringLiteral("новый текст"));
-        QCOMPARE(m.w->txtText->toPlainText(), QStringLiteral("Запись Арбуз обновлена успешно."));
+        QCOMPARE(m.pane(), QStringLiteral("Запись Арбуз обновлена успешно."));
         QCOMPARE(m.w->selectedPosition(), -1);
         QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество записей: 3"));
     }
 
     void changeRefusedForAnEmptyField()
     {
-        Main m;
-        m.select(QStringLiteral("Банан"));
-        QVERIFY(!m.w->UpdateEntry(QStringLiteral("Банан"), QStringLiteral("Банан"), QString()));
+        MainWindowFixture m(Sample);
+        m.clickTitle(QStringLiteral("Банан"));
+        frmEditItem* edit = fillEdit(m, QStringLiteral("Банан"), QString());
+        QVERIFY(edit);
+        UserInput::click(edit->VistaButton1);
         QCOMPARE(m.t.dialogs().texts(), QStringList{QStringLiteral("Поля не могут оставатся пустыми!")});
         QCOMPARE(m.messages().first().title, QStringLiteral("Ошибка"));
+        // Refused: the dialog stays open.
+        QVERIFY(edit->isVisible());
         QCOMPARE(m.storedText(Programs, m.ids.at(1)), QStringLiteral("текст банана"));
     }
 
     void deleteAsksFirst()
     {
-        Main m;
-        m.select(QStringLiteral("Банан"));
-        m.w->List1->setFocus();
-        QTest::keyClick(m.w->List1, Qt::Key_Delete); // the script answers No
+        MainWindowFixture m(Sample);
+        m.clickTitle(QStringLiteral("Банан"));
+        QVERIFY(m.w->List1->hasFocus());
+        UserInput::key(m.w->List1, Qt::Key_Delete); // the script answers No
         QCOMPARE(m.t.dialogs().texts(), QStringList{QStringLiteral("Вы действительно хотите удалить запись Банан ?")});
         const ShownMessage& question = m.messages().first();
         QCOMPARE(question.buttons, UserDialogs::Buttons::YesNo);
@@ -264,19 +283,18 @@ private slots:
         QCOMPARE(m.listed().size(), 3);
         QCOMPARE(m.stored(Programs).size(), 3);
         QCOMPARE(m.w->selectedTitle(), QStringLiteral("Банан"));
-        QCOMPARE(m.w->txtText->toPlainText(), QStringLiteral("текст банана"));
+        QCOMPARE(m.pane(), QStringLiteral("текст банана"));
 
         m.t.dialogs().answers = {UserDialogs::Answer::Yes};
-        m.w->mnuDeleteItem->trigger();
+        QVERIFY(m.command(m.w->mnuDeleteItem));
         QCOMPARE(m.listed(), (QStringList{QStringLiteral("Winamp"), QStringLiteral("Арбуз")}));
         QCOMPARE(m.stored(Programs), (QStringList{QStringLiteral("Winamp"), QStringLiteral("Арбуз")}));
-        QCOMPARE(m.w->txtText->toPlainText(), QString());
+        QCOMPARE(m.pane(), QString());
         QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество записей: 2"));
     }
 
     // With text in the search box, emptying it selects the first title while the pane is left
-    // empty (or holding the message): nothing may stay selected, or the next move or edit of that
-    // title would take the pane for its text.
+    // empty (or holding the message): nothing may stay selected for a later command to act on.
     void searchTextLeavesNoSelectionBehind_data()
     {
         QTest::addColumn<QString>("command");
@@ -288,20 +306,25 @@ private slots:
     void searchTextLeavesNoSelectionBehind()
     {
         QFETCH(QString, command);
-        Main m;
-        m.w->txtSearch->setText(QStringLiteral("бан"));
+        MainWindowFixture m(Sample);
+        m.type(QStringLiteral("бан"));
         QCOMPARE(m.w->selectedTitle(), QStringLiteral("Банан"));
         if (command == QStringLiteral("delete")) {
             m.t.dialogs().answers = {UserDialogs::Answer::Yes};
-            m.w->DeleteEntry();
+            QVERIFY(m.command(m.w->mnuDeleteItem));
         } else if (command == QStringLiteral("move")) {
-            m.w->moveItem(Games)->trigger();
+            QVERIFY(m.moveTo(Games));
         } else {
-            QVERIFY(m.w->UpdateEntry(QStringLiteral("Банан"), QStringLiteral("Банан"), QStringLiteral("новый текст")));
+            frmEditItem* edit = fillEdit(m, QStringLiteral("Банан"), QStringLiteral("новый текст"));
+            QVERIFY(edit);
+            UserInput::click(edit->VistaButton1);
+            QTRY_VERIFY(!m.t.context().existingWindow<frmEditItem>());
+            QVERIFY2(m.messages().isEmpty(), qPrintable(m.t.dialogs().texts().join(u'|')));
         }
         QCOMPARE(m.w->selectedPosition(), -1);
-        // A move now has nothing to act on, and every stored text is intact.
-        m.w->moveItem(Games)->trigger();
+        // A move now has nothing to act on: the right click offers no menu, and every stored text
+        // is intact.
+        QVERIFY(!m.moveTo(Games));
         QCOMPARE(m.storedText(Programs, m.ids.at(0)), QStringLiteral("текст арбуза"));
         QCOMPARE(m.storedText(Programs, m.ids.at(2)), QStringLiteral("winamp text"));
     }
@@ -316,36 +339,36 @@ private slots:
     void lastEntryLeavesAnEmptyList()
     {
         QFETCH(bool, move);
-        Main m({{QStringLiteral("Одна"), QStringLiteral("текст")}});
-        m.w->txtSearch->setText(QStringLiteral("од"));
+        MainWindowFixture m({{QStringLiteral("Одна"), QStringLiteral("текст")}});
+        m.type(QStringLiteral("од"));
         QCOMPARE(m.w->selectedTitle(), QStringLiteral("Одна"));
         if (move) {
-            m.w->moveItem(Games)->trigger();
+            QVERIFY(m.moveTo(Games));
         } else {
             m.t.dialogs().answers = {UserDialogs::Answer::Yes};
-            m.w->mnuDeleteItem->trigger();
+            QVERIFY(m.command(m.w->mnuDeleteItem));
         }
         QCOMPARE(m.listed(), QStringList());
         QCOMPARE(m.stored(Programs), QStringList());
         QCOMPARE(m.stored(Games), move ? QStringList{QStringLiteral("Одна")} : QStringList());
         QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество записей: 0"));
-        QCOMPARE(m.w->txtText->toPlainText(), QString());
+        QCOMPARE(m.pane(), QString());
         QCOMPARE(m.w->txtSearch->text(), QString());
     }
 
-    void moveCarriesTheTextAsEdited()
+    void moveCarriesTheStoredText()
     {
-        Main m;
-        m.select(QStringLiteral("Банан"));
-        // The pane is editable: what the user typed there travels with the entry.
-        m.w->txtText->moveCursor(QTextCursor::End);
-        m.w->txtText->insertPlainText(QStringLiteral(", правлено"));
-        m.w->moveItem(Games)->trigger();
-        QVERIFY(m.messages().isEmpty());
+        MainWindowFixture m(Sample);
+        m.clickTitle(QStringLiteral("Банан"));
+        // What the user types into the pane is not stored: the entry travels as the catalogue holds it.
+        UserInput::type(m.w->txtText, QStringLiteral(", правлено"));
+        QVERIFY(m.pane().contains(QStringLiteral(", правлено")));
+        QVERIFY(m.moveTo(Games));
+        QVERIFY2(m.messages().isEmpty(), qPrintable(m.t.dialogs().texts().join(u'|')));
         QCOMPARE(m.stored(Games), QStringList{QStringLiteral("Банан")});
         QVector<TitleRow> rows;
         QVERIFY(m.t.context().catalogue().titles(Games, rows).ok);
-        QCOMPARE(m.storedText(Games, rows.first().id), QStringLiteral("текст банана, правлено"));
+        QCOMPARE(m.storedText(Games, rows.first().id), QStringLiteral("текст банана"));
         QCOMPARE(m.storedText(Programs, m.ids.at(1)), QStringLiteral("<gone>"));
         QCOMPARE(m.listed(), (QStringList{QStringLiteral("Winamp"), QStringLiteral("Арбуз")}));
         // The window keeps showing the source category.
@@ -364,22 +387,27 @@ private slots:
     void commandsActOnTheSelectedTwin()
     {
         QFETCH(Operation, operation);
-        Main m({{QStringLiteral("Twin"), QStringLiteral("first")}, {QStringLiteral("Twin"), QStringLiteral("second")}});
+        MainWindowFixture m(
+            {{QStringLiteral("Twin"), QStringLiteral("first")}, {QStringLiteral("Twin"), QStringLiteral("second")}});
         const qint64 chosen = m.ids.at(1);
-        m.select(chosen);
+        m.clickEntry(chosen);
         QCOMPARE(m.w->selectedId(), chosen);
         switch (operation) {
-        case Operation::Update:
-            QVERIFY(m.w->UpdateEntry(QStringLiteral("Twin"), QStringLiteral("Twin"), QStringLiteral("changed")));
+        case Operation::Update: {
+            frmEditItem* edit = fillEdit(m, QStringLiteral("Twin"), QStringLiteral("changed"));
+            QVERIFY(edit);
+            UserInput::click(edit->VistaButton1);
+            QTRY_VERIFY(!m.t.context().existingWindow<frmEditItem>());
             QCOMPARE(m.storedText(Programs, chosen), QStringLiteral("changed"));
             break;
+        }
         case Operation::Delete:
             m.t.dialogs().answers = {UserDialogs::Answer::Yes};
-            m.w->DeleteEntry();
+            QVERIFY(m.command(m.w->mnuDeleteItem));
             QCOMPARE(m.storedText(Programs, chosen), QStringLiteral("<gone>"));
             break;
         case Operation::Move:
-            m.w->moveItem(Games)->trigger();
+            QVERIFY(m.moveTo(Games));
             QCOMPARE(m.storedText(Programs, chosen), QStringLiteral("<gone>"));
             break;
         case Operation::Add:
@@ -410,14 +438,24 @@ private slots:
     {
         QFETCH(Operation, operation);
         QFETCH(Sabotage, sabotage);
-        Main m;
+        MainWindowFixture m(Sample);
         const QString path = m.t.context().paths().catalogue();
         // The table the operation writes: a move writes its target.
         const QString written = operation == Operation::Move ? Games : Programs;
         if (operation != Operation::Add)
-            m.select(QStringLiteral("Банан"));
+            m.clickTitle(QStringLiteral("Банан"));
         const QStringList listedBefore = m.listed();
-        const QString paneBefore = m.w->txtText->toPlainText();
+        const QString paneBefore = m.pane();
+        // The dialogs are filled in while the catalogue still works; the click that writes comes after.
+        frmAddNewField* add = nullptr;
+        frmEditItem* edit = nullptr;
+        if (operation == Operation::Add) {
+            add = fillAdd(m, QStringLiteral("Новая"), QStringLiteral("текст"));
+            QVERIFY(add);
+        } else if (operation == Operation::Update) {
+            edit = fillEdit(m, QStringLiteral("Банан 2"), QStringLiteral("новый"));
+            QVERIFY(edit);
+        }
 
         std::unique_ptr<OtherProgram> other = std::make_unique<OtherProgram>(path);
         std::unique_ptr<Unwritable> unwritable;
@@ -449,17 +487,23 @@ private slots:
 
         switch (operation) {
         case Operation::Add:
-            QVERIFY(!m.w->AddEntry(QStringLiteral("Новая"), QStringLiteral("текст")));
+            UserInput::click(add->cmdAdd);
+            // Refused: the dialog keeps what was typed.
+            QCOMPARE(add->Text1->text(), QStringLiteral("Новая"));
+            QCOMPARE(add->txtText->toPlainText(), QStringLiteral("текст"));
             break;
         case Operation::Update:
-            QVERIFY(!m.w->UpdateEntry(QStringLiteral("Банан"), QStringLiteral("Банан 2"), QStringLiteral("новый")));
+            UserInput::click(edit->VistaButton1);
+            // Refused: the dialog stays open with what was typed.
+            QVERIFY(edit->isVisible());
+            QCOMPARE(edit->txtName->text(), QStringLiteral("Банан 2"));
             break;
         case Operation::Delete:
             m.t.dialogs().answers = {UserDialogs::Answer::Yes};
-            m.w->mnuDeleteItem->trigger();
+            QVERIFY(m.command(m.w->mnuDeleteItem));
             break;
         case Operation::Move:
-            m.w->moveItem(Games)->trigger();
+            QVERIFY(m.moveTo(Games));
             break;
         }
         if (sabotage == Sabotage::Locked)
@@ -467,13 +511,14 @@ private slots:
         other.reset();
         unwritable.reset();
 
+        QVERIFY(!m.messages().isEmpty());
         const ShownMessage& report = m.messages().last();
         QCOMPARE(report.icon, UserDialogs::Icon::Exclamation);
         QVERIFY(!report.text.isEmpty());
         if (operation == Operation::Move)
             QVERIFY2(report.text.contains(QStringLiteral("осталась на месте")), qPrintable(report.text));
         QCOMPARE(m.listed(), listedBefore);
-        QCOMPARE(m.w->txtText->toPlainText(), paneBefore);
+        QCOMPARE(m.pane(), paneBefore);
         if (operation != Operation::Add)
             QCOMPARE(m.w->selectedTitle(), QStringLiteral("Банан"));
         if (!(sabotage == Sabotage::RemovedTable && written == Programs)) {
@@ -486,21 +531,48 @@ private slots:
         QVERIFY(m.t.programEnd().codes.isEmpty());
     }
 
+    // The catalogue takes titles of at most fifty characters. The add dialog's name box stops at the
+    // fiftieth, so a longer title never reaches the catalogue from there; a longer title stored long
+    // ago is refused on save with a message, and its entry stays as it was.
     void titleOverFiftyCharactersIsRefused()
     {
-        Main m;
+        MainWindowFixture m(Sample);
         const QString title(51, QChar(u'д'));
-        QVERIFY(!m.w->AddEntry(title, QStringLiteral("текст")));
-        QCOMPARE(m.messages().size(), 1);
-        QCOMPARE(m.messages().first().icon, UserDialogs::Icon::Exclamation);
+        frmAddNewField* add = fillAdd(m, title, QStringLiteral("текст"));
+        QVERIFY(add);
+        QCOMPARE(add->Text1->text(), title.left(50));
+        UserInput::click(add->cmdCancel);
+        QTRY_VERIFY(!m.t.context().existingWindow<frmAddNewField>());
+        QVERIFY(m.messages().isEmpty());
         QCOMPARE(m.listed().size(), 3);
         QCOMPARE(m.stored(Programs).size(), 3);
 
-        m.select(QStringLiteral("Банан"));
-        QVERIFY(!m.w->UpdateEntry(QStringLiteral("Банан"), title, QStringLiteral("текст")));
-        QCOMPARE(m.messages().size(), 2);
-        QCOMPARE(m.storedText(Programs, m.ids.at(1)), QStringLiteral("текст банана"));
-        QCOMPARE(m.w->selectedTitle(), QStringLiteral("Банан"));
+        // An entry from an older catalogue, written by another program.
+        qint64 old = 0;
+        {
+            OtherProgram other(m.t.context().paths().catalogue());
+            QVERIFY(other.exec(
+                QStringLiteral("INSERT INTO Programs (Name, Ref) VALUES ('%1', 'старый текст')").arg(title)));
+        }
+        QVector<TitleRow> rows;
+        QVERIFY(m.t.context().catalogue().titles(Programs, rows).ok);
+        for (const TitleRow& row : rows)
+            if (row.title == title)
+                old = row.id;
+        QVERIFY(old != 0);
+        // The category is loaded again, by way of another one, to list the old entry.
+        m.switchTo(QStringLiteral("Игры"));
+        m.switchTo(QStringLiteral("Программы"));
+        m.clickTitle(title);
+        frmEditItem* edit = fillEdit(m, title, QStringLiteral("текст"));
+        QVERIFY(edit);
+        QCOMPARE(edit->txtName->text(), title);
+        UserInput::click(edit->VistaButton1);
+        QCOMPARE(m.messages().size(), 1);
+        QCOMPARE(m.messages().first().icon, UserDialogs::Icon::Exclamation);
+        QVERIFY(edit->isVisible());
+        QCOMPARE(m.storedText(Programs, old), QStringLiteral("старый текст"));
+        QCOMPARE(m.w->selectedTitle(), title);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "screenshots/frmScreen.h"
 #include "settings/Cp1251.h"
-#include "support/TestContext.h"
+#include "support/MainWindowFixture.h"
+#include "support/UserInput.h"
 #include "ui/main/TitleListModel.h"
 #include "ui/main/frmMain.h"
 #include "ui/presentation/VistaButton.h"
@@ -14,46 +15,49 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
-#include <memory>
+
+// The commands of the context menu and the print button, reached as a person reaches them: a click
+// on a title, then a right click on the list and a click on the menu item, or a click on the button.
 
 namespace {
-
-using Entries = QList<QPair<QString, QString>>;
-
-struct MainWindow {
-    explicit MainWindow(const Entries& programs = {})
-    {
-        t.addEntries(QStringLiteral("Programs"), programs);
-        w = std::make_unique<frmMain>(t.context());
-        w->Form_Load();
-        w->show();
-    }
-
-    void select(const QString& title) { w->selectTitle(w->titles().titles().indexOf(title)); }
-    QString shots() { return t.context().paths().screenshots(); }
-    QStringList pictures() { return QDir(shots()).entryList(QDir::Files, QDir::Name); }
-    QByteArray read(const QString& name) const
-    {
-        QFile file(t.file(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-    ScriptedCommonDialogs& common() { return t.commonDialogs(); }
-    void shot(const QString& name, const QByteArray& bytes)
-    {
-        QDir().mkpath(shots());
-        t.writeFile(QStringLiteral("ScreenShots/") + name, bytes);
-    }
-
-    TestContext t;
-    std::unique_ptr<frmMain> w;
-};
 
 const QString SignOff = QStringLiteral("© Velquist velquist.example\r\n");
 
 QByteArray ansi(const QString& text)
 {
     return Cp1251::encode(text);
+}
+
+QByteArray read(MainWindowFixture& m, const QString& name)
+{
+    QFile file(m.t.file(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QString shots(MainWindowFixture& m)
+{
+    return m.t.context().paths().screenshots();
+}
+
+QStringList pictures(MainWindowFixture& m)
+{
+    return QDir(shots(m)).entryList(QDir::Files, QDir::Name);
+}
+
+void shot(MainWindowFixture& m, const QString& name, const QByteArray& bytes)
+{
+    QDir().mkpath(shots(m));
+    m.t.writeFile(QStringLiteral("ScreenShots/") + name, bytes);
+}
+
+QStringList manyLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("строка номер %1").arg(i);
+    return lines;
 }
 
 QString pdfText(const QString& pdf)
@@ -80,20 +84,20 @@ class tst_EntryCommands : public QObject {
 private slots:
     void entryFileByteForByte()
     {
-        MainWindow m({{QStringLiteral("Тест"), QStringLiteral("строка 1\r\nстрока 2")}});
-        m.select(QStringLiteral("Тест"));
-        m.common().fileAnswers << m.t.file(QStringLiteral("x"));
-        m.w->mnuSaveItem->trigger();
+        MainWindowFixture m({{QStringLiteral("Тест"), QStringLiteral("строка 1\r\nстрока 2")}});
+        m.clickTitle(QStringLiteral("Тест"));
+        m.t.commonDialogs().fileAnswers << m.t.file(QStringLiteral("x"));
+        QVERIFY(m.command(m.w->mnuSaveItem));
 
         const QByteArray expected = ansi(QStringLiteral("Тест\r\nстрока 1\r\nстрока 2\r\n\r\n") + SignOff);
         QVERIFY(expected.contains('\xA9')); // the copyright sign in Windows-1251
-        QCOMPARE(m.read(QStringLiteral("x.txt")), expected);
-        const CommonDialogBackend::FileRequest& asked = m.common().fileRequests.first();
+        QCOMPARE(read(m, QStringLiteral("x.txt")), expected);
+        const CommonDialogBackend::FileRequest& asked = m.t.commonDialogs().fileRequests.first();
         QVERIFY(asked.save);
-        QCOMPARE(asked.owner, m.w.get());
+        QCOMPARE(asked.owner, m.w);
         QCOMPARE(asked.title, QStringLiteral("Сохранение пасхалки"));
         QCOMPARE(asked.nameFilters, QStringList{QStringLiteral("Текстовый файл *.txt (*.txt)")});
-        QVERIFY(m.t.dialogs().messages.isEmpty());
+        QVERIFY(m.messages().isEmpty());
     }
 
     void listFile_data()
@@ -106,18 +110,31 @@ private slots:
                        {QStringLiteral("а"), QStringLiteral("a")},
                        {QStringLiteral("В"), QStringLiteral("c")}}
             << three + SignOff + QStringLiteral("\r\n\r\nа\r\nБ\r\nВ\r\n\r\n\r\n") + three + SignOff;
-        const QString none = QStringLiteral("Количество записей : 0\r\n");
-        QTest::newRow("none") << Entries{} << none + SignOff + QStringLiteral("\r\n\r\n\r\n\r\n") + none + SignOff;
+        const QString one = QStringLiteral("Количество записей : 1\r\n");
+        QTest::newRow("one title") << Entries{{QStringLiteral("Один"), QStringLiteral("o")}}
+                                   << one + SignOff + QStringLiteral("\r\n\r\nОдин\r\n\r\n\r\n") + one + SignOff;
     }
     void listFile()
     {
         QFETCH(Entries, entries);
         QFETCH(QString, expected);
-        MainWindow m(entries);
-        m.common().fileAnswers << m.t.file(QStringLiteral("list"));
-        m.w->SaveListText();
-        QCOMPARE(m.read(QStringLiteral("list.txt")), ansi(expected));
-        QCOMPARE(m.common().fileRequests.first().title, QStringLiteral("Сохранение списка"));
+        MainWindowFixture m(entries);
+        // The menu comes up only over a chosen title; the list file holds every title all the same.
+        m.clickRow(0);
+        m.t.commonDialogs().fileAnswers << m.t.file(QStringLiteral("list"));
+        QVERIFY(m.command(m.w->mnuSaveList));
+        QCOMPARE(read(m, QStringLiteral("list.txt")), ansi(expected));
+        QCOMPARE(m.t.commonDialogs().fileRequests.first().title, QStringLiteral("Сохранение списка"));
+    }
+
+    // With no title to choose, the list's menu, and with it saving the list, is never offered.
+    void emptyListOffersNoMenu()
+    {
+        MainWindowFixture m;
+        m.t.commonDialogs().fileAnswers << m.t.file(QStringLiteral("list"));
+        QVERIFY(!m.command(m.w->mnuSaveList));
+        QVERIFY(m.t.commonDialogs().fileRequests.isEmpty());
+        QVERIFY(!QFile::exists(m.t.file(QStringLiteral("list.txt"))));
     }
 
     // Mended: ".txt" is added only to a name that does not already end in it.
@@ -134,23 +151,24 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, written);
-        MainWindow m;
-        m.common().fileAnswers << m.t.file(typed);
-        m.w->SaveListText();
+        MainWindowFixture m({{QStringLiteral("T"), QStringLiteral("text")}});
+        m.clickTitle(QStringLiteral("T"));
+        m.t.commonDialogs().fileAnswers << m.t.file(typed);
+        QVERIFY(m.command(m.w->mnuSaveList));
         const QStringList files = QDir(m.t.folder()).entryList({QStringLiteral("x*")}, QDir::Files);
         QCOMPARE(files, QStringList{written});
     }
 
     void cancelWritesNothing()
     {
-        MainWindow m({{QStringLiteral("T"), QStringLiteral("text")}});
-        m.select(QStringLiteral("T"));
+        MainWindowFixture m({{QStringLiteral("T"), QStringLiteral("text")}});
+        m.clickTitle(QStringLiteral("T"));
         const QStringList before = QDir(m.t.folder()).entryList(QDir::Files);
-        m.w->SaveEntryText();
-        m.w->SaveListText();
-        QCOMPARE(m.common().fileRequests.size(), 2);
+        QVERIFY(m.command(m.w->mnuSaveItem));
+        QVERIFY(m.command(m.w->mnuSaveList));
+        QCOMPARE(m.t.commonDialogs().fileRequests.size(), 2);
         QCOMPARE(QDir(m.t.folder()).entryList(QDir::Files), before);
-        QVERIFY(m.t.dialogs().messages.isEmpty());
+        QVERIFY(m.messages().isEmpty());
     }
 
     // Mended: an existing file is replaced only after the user agrees; "No" goes back to the dialog.
@@ -163,16 +181,17 @@ private slots:
     void existingFileIsReplacedOnlyWhenAgreed()
     {
         QFETCH(bool, agree);
-        MainWindow m;
+        MainWindowFixture m({{QStringLiteral("T"), QStringLiteral("text")}});
         m.t.writeFile(QStringLiteral("x.txt"), "old");
         m.t.dialogs().answers << (agree ? UserDialogs::Answer::Yes : UserDialogs::Answer::No);
-        m.common().fileAnswers << m.t.file(QStringLiteral("x")) << m.t.file(QStringLiteral("y"));
-        m.w->SaveListText();
+        m.t.commonDialogs().fileAnswers << m.t.file(QStringLiteral("x")) << m.t.file(QStringLiteral("y"));
+        m.clickTitle(QStringLiteral("T"));
+        QVERIFY(m.command(m.w->mnuSaveList));
         QCOMPARE(m.t.dialogs().texts(), QStringList{QStringLiteral("Файл x.txt уже существует.\nЗаменить его?")});
-        QCOMPARE(m.t.dialogs().messages.first().buttons, UserDialogs::Buttons::YesNo);
-        QCOMPARE(m.read(QStringLiteral("x.txt")) == "old", !agree);
+        QCOMPARE(m.messages().first().buttons, UserDialogs::Buttons::YesNo);
+        QCOMPARE(read(m, QStringLiteral("x.txt")) == "old", !agree);
         QCOMPARE(QFile::exists(m.t.file(QStringLiteral("y.txt"))), !agree);
-        QCOMPARE(m.common().fileRequests.size(), agree ? 1 : 2);
+        QCOMPARE(m.t.commonDialogs().fileRequests.size(), agree ? 1 : 2);
     }
 
     // Mended: a file that cannot be written is reported, and no partial file is left behind.
@@ -187,13 +206,15 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, target);
-        MainWindow m;
+        MainWindowFixture m({{QStringLiteral("T"), QStringLiteral("text")}});
+        m.clickTitle(QStringLiteral("T"));
         QDir(m.t.folder()).mkdir(QStringLiteral("busy.txt"));
         const QStringList before = QDir(m.t.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         m.t.dialogs().answers << UserDialogs::Answer::Yes;
-        m.common().fileAnswers << m.t.file(typed);
-        m.w->SaveListText();
-        const ShownMessage& last = m.t.dialogs().messages.last();
+        m.t.commonDialogs().fileAnswers << m.t.file(typed);
+        QVERIFY(m.command(m.w->mnuSaveList));
+        QVERIFY(!m.messages().isEmpty());
+        const ShownMessage& last = m.messages().last();
         QVERIFY2(last.text.startsWith(QStringLiteral("Не удалось сохранить файл ") +
                                       QDir::toNativeSeparators(m.t.file(target)) + QStringLiteral(":\n")),
                  qPrintable(last.text));
@@ -203,17 +224,21 @@ private slots:
 
     void printedEntryInPdf()
     {
-        MainWindow m({{QStringLiteral("Заголовок"), QStringLiteral("первая строка\r\nвторая строка")}});
-        m.select(QStringLiteral("Заголовок"));
+        MainWindowFixture m({{QStringLiteral("Заголовок"), QStringLiteral("первая строка\r\nвторая строка")}});
+        m.clickTitle(QStringLiteral("Заголовок"));
+        // What is typed into the pane is not part of the entry until it is saved through the edit dialog.
+        UserInput::type(m.w->txtText, QStringLiteral(" каракули"));
         const QString pdf = m.t.file(QStringLiteral("out.pdf"));
-        m.common().printToPdf = pdf;
-        QTest::mouseClick(m.w->Print_cmd, Qt::LeftButton);
-        QCOMPARE(m.common().printerOwners, QList<QWidget*>{m.w.get()});
+        m.t.commonDialogs().printToPdf = pdf;
+        QVERIFY(m.w->Print_cmd->isVisible());
+        UserInput::click(m.w->Print_cmd);
+        QCOMPARE(m.t.commonDialogs().printerOwners, QList<QWidget*>{m.w});
         const QString text = pdfText(pdf);
         const qsizetype title = text.indexOf(QStringLiteral("Заголовок"));
         const qsizetype first = text.indexOf(QStringLiteral("первая строка"));
         const qsizetype second = text.indexOf(QStringLiteral("вторая строка"));
         QVERIFY2(title >= 0 && title < first && first < second, qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("каракули")), qPrintable(text));
         // The title line is bold, the text is not; both in a monospaced face at 12 pt.
         const QString fonts = toolOutput(QStringLiteral("pdffonts"), pdf);
         QVERIFY2(fonts.contains(QStringLiteral("Bold")), qPrintable(fonts));
@@ -222,14 +247,11 @@ private slots:
 
     void longTextContinuesOverPages()
     {
-        QStringList lines;
-        for (int i = 1; i <= 150; ++i)
-            lines << QStringLiteral("строка номер %1").arg(i);
-        MainWindow m({{QStringLiteral("T"), lines.join(QStringLiteral("\r\n"))}});
-        m.select(QStringLiteral("T"));
+        MainWindowFixture m({{QStringLiteral("T"), manyLines(150).join(QStringLiteral("\r\n"))}});
+        m.clickTitle(QStringLiteral("T"));
         const QString pdf = m.t.file(QStringLiteral("long.pdf"));
-        m.common().printToPdf = pdf;
-        m.w->PrintEntry();
+        m.t.commonDialogs().printToPdf = pdf;
+        UserInput::click(m.w->Print_cmd);
         QVERIFY(
             toolOutput(QStringLiteral("pdfinfo"), pdf).contains(QRegularExpression(QStringLiteral("Pages:\\s+[2-9]"))));
         const QString text = pdfText(pdf);
@@ -239,29 +261,44 @@ private slots:
 
     void onlyTheChosenPagesArePrinted()
     {
-        QStringList lines;
-        for (int i = 1; i <= 300; ++i)
-            lines << QStringLiteral("строка номер %1").arg(i);
-        MainWindow m({{QStringLiteral("T"), lines.join(QStringLiteral("\r\n"))}});
-        m.select(QStringLiteral("T"));
+        MainWindowFixture m({{QStringLiteral("T"), manyLines(300).join(QStringLiteral("\r\n"))}});
+        m.clickTitle(QStringLiteral("T"));
         const QString pdf = m.t.file(QStringLiteral("range.pdf"));
-        m.common().printToPdf = pdf;
-        m.common().printFromPage = 2;
-        m.common().printToPage = 2;
-        m.w->PrintEntry();
-        QVERIFY(toolOutput(QStringLiteral("pdfinfo"), pdf).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+        m.t.commonDialogs().printToPdf = pdf;
+        m.t.commonDialogs().printFromPage = 2;
+        m.t.commonDialogs().printToPage = 2;
+        UserInput::click(m.w->Print_cmd);
+        QVERIFY(
+            toolOutput(QStringLiteral("pdfinfo"), pdf).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
         const QString text = pdfText(pdf);
         QVERIFY(!text.contains(QStringLiteral("строка номер 1\n")));
         QVERIFY(!text.contains(QStringLiteral("строка номер 300")));
         QVERIFY(text.contains(QStringLiteral("строка номер 80")));
     }
 
-    void cancelledPrinterPrintsNothing()
+    void nothingIsPrinted_data()
     {
-        MainWindow m({{QStringLiteral("T"), QStringLiteral("text")}});
-        m.select(QStringLiteral("T"));
-        m.w->PrintEntry();
-        QCOMPARE(m.common().printerOwners.size(), 1);
+        QTest::addColumn<bool>("deleteFirst");
+        QTest::addColumn<int>("printerAsked");
+        QTest::newRow("printer dialog cancelled") << false << 1;
+        // The button stays after the entry goes, with nothing selected to print.
+        QTest::newRow("nothing selected") << true << 0;
+    }
+    void nothingIsPrinted()
+    {
+        QFETCH(bool, deleteFirst);
+        QFETCH(int, printerAsked);
+        MainWindowFixture m(
+            {{QStringLiteral("T"), QStringLiteral("text")}, {QStringLiteral("U"), QStringLiteral("u")}});
+        m.clickTitle(QStringLiteral("T"));
+        if (deleteFirst) {
+            m.t.dialogs().answers << UserDialogs::Answer::Yes;
+            QVERIFY(m.command(m.w->mnuDeleteItem));
+            QCOMPARE(m.w->selectedPosition(), -1);
+        }
+        QVERIFY(m.w->Print_cmd->isVisible());
+        UserInput::click(m.w->Print_cmd);
+        QCOMPARE(m.t.commonDialogs().printerOwners.size(), printerAsked);
         QCOMPARE(QDir(m.t.folder()).entryList({QStringLiteral("*.pdf")}), QStringList());
     }
 
@@ -306,22 +343,22 @@ private slots:
         QFETCH(QStringList, prefixes);
         QFETCH(QStringList, expected);
         QFETCH(int, questions);
-        MainWindow m({{title, QStringLiteral("text")}, {QStringLiteral("Z"), QStringLiteral("z")}});
+        MainWindowFixture m({{title, QStringLiteral("text")}, {QStringLiteral("Z"), QStringLiteral("z")}});
         for (const QString& name : existing)
-            m.shot(name, "old");
+            shot(m, name, "old");
         m.t.writeFile(picked, "new picture");
-        m.select(title);
-        m.common().fileAnswers << m.t.file(picked);
+        m.clickTitle(title);
+        m.t.commonDialogs().fileAnswers << m.t.file(picked);
         m.t.dialogs().inputAnswers = prefixes;
-        m.w->mnuAddScreenShot->trigger();
+        QVERIFY(m.command(m.w->mnuAddScreenShot));
 
-        QCOMPARE(m.pictures(), expected);
+        QCOMPARE(pictures(m), expected);
         for (const QString& name : existing)
-            QCOMPARE(m.read(QStringLiteral("ScreenShots/") + name), QByteArray("old"));
+            QCOMPARE(read(m, QStringLiteral("ScreenShots/") + name), QByteArray("old"));
         QCOMPARE(m.t.dialogs().prompts.size(), questions);
         if (questions)
             QCOMPARE(m.t.dialogs().prompts.first(), QStringLiteral("Пожалуйста введите префикс скриншота"));
-        const CommonDialogBackend::FileRequest& asked = m.common().fileRequests.first();
+        const CommonDialogBackend::FileRequest& asked = m.t.commonDialogs().fileRequests.first();
         QVERIFY(!asked.save);
         QCOMPARE(asked.title, QStringLiteral("Добавление скриншота для записи ") + title);
         QCOMPARE(asked.nameFilters, QStringList{QStringLiteral("Изображения *.jpg *.gif *.bmp (*.jpg *.gif *.bmp)")});
@@ -329,22 +366,22 @@ private slots:
         QVERIFY(m.w->cmdViewScreen->isEnabled());
         QVERIFY(m.w->mnuScrShot->isEnabled());
         QCOMPARE(m.w->selectedTitle(), title);
-        QVERIFY(m.t.dialogs().messages.isEmpty());
+        QVERIFY(m.messages().isEmpty());
     }
 
     void attachingCancelledOrUnreadable()
     {
-        MainWindow m({{QStringLiteral("T"), QStringLiteral("text")}});
-        m.select(QStringLiteral("T"));
-        m.w->AddScreenshot(); // cancelled
-        QVERIFY(m.pictures().isEmpty());
-        QVERIFY(m.t.dialogs().messages.isEmpty());
+        MainWindowFixture m({{QStringLiteral("T"), QStringLiteral("text")}});
+        m.clickTitle(QStringLiteral("T"));
+        QVERIFY(m.command(m.w->mnuAddScreenShot)); // cancelled
+        QVERIFY(pictures(m).isEmpty());
+        QVERIFY(m.messages().isEmpty());
 
-        m.common().fileAnswers << m.t.file(QStringLiteral("gone.jpg"));
-        m.w->AddScreenshot();
-        QVERIFY(m.pictures().isEmpty());
-        QCOMPARE(m.t.dialogs().messages.size(), 1);
-        QVERIFY(m.t.dialogs().messages.first().text.startsWith(QStringLiteral("Не удалось добавить скриншот: ")));
+        m.t.commonDialogs().fileAnswers << m.t.file(QStringLiteral("gone.jpg"));
+        QVERIFY(m.command(m.w->mnuAddScreenShot));
+        QVERIFY(pictures(m).isEmpty());
+        QCOMPARE(m.messages().size(), 1);
+        QVERIFY(m.messages().first().text.startsWith(QStringLiteral("Не удалось добавить скриншот: ")));
         QVERIFY(!m.w->cmdViewScreen->isEnabled());
     }
 
@@ -365,19 +402,19 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, file);
         QFETCH(bool, enabled);
-        MainWindow m({{title, QStringLiteral("text")}, {QStringLiteral("Zzz"), QStringLiteral("z")}});
-        m.shot(file, "x");
-        m.select(QStringLiteral("Zzz"));
+        MainWindowFixture m({{title, QStringLiteral("text")}, {QStringLiteral("Zzz"), QStringLiteral("z")}});
+        shot(m, file, "x");
+        m.clickTitle(QStringLiteral("Zzz"));
         QVERIFY(!m.w->cmdViewScreen->isEnabled());
         QVERIFY(!m.w->mnuScrShot->isEnabled());
-        m.select(title);
+        m.clickTitle(title);
         QCOMPARE(m.w->cmdViewScreen->isEnabled(), enabled);
         QCOMPARE(m.w->mnuScrShot->isEnabled(), enabled);
     }
 
     void menuItemsInOrder()
     {
-        MainWindow m;
+        MainWindowFixture m;
         QStringList names, captions;
         for (QAction* action : m.w->lstMenu->actions()) {
             names << action->objectName();
@@ -393,37 +430,40 @@ private slots:
                               QStringLiteral("Сохранить запись..."), QStringLiteral("Сохранить список..."),
                               QStringLiteral("Добавить скриншот..."), QStringLiteral("Перенести в раздел:")}));
         QVERIFY(!m.w->moveItem(QStringLiteral("Programs"))->isVisible());
-        m.w->Combo1->setCurrentIndex(m.w->Combo1->findText(QStringLiteral("Игры")));
+        m.switchTo(QStringLiteral("Игры"));
+        QCOMPARE(m.w->Combo1->currentText(), QStringLiteral("Игры"));
         QVERIFY(!m.w->moveItem(QStringLiteral("Games"))->isVisible());
         QVERIFY(m.w->moveItem(QStringLiteral("Programs"))->isVisible());
     }
 
     void rightClick()
     {
-        MainWindow m({{QStringLiteral("A"), QStringLiteral("a")}, {QStringLiteral("B"), QStringLiteral("b")}});
+        MainWindowFixture m({{QStringLiteral("A"), QStringLiteral("a")}, {QStringLiteral("B"), QStringLiteral("b")}});
         QWidget* viewport = m.w->List1->viewport();
         const QPoint onB = m.w->List1->visualRect(m.w->titles().index(1)).center();
-        QTest::mouseClick(viewport, Qt::RightButton, {}, onB);
+        UserInput::click(viewport, Qt::RightButton, onB);
         QVERIFY(!m.w->lstMenu->isVisible()); // nothing selected: no menu
 
-        m.select(QStringLiteral("A"));
-        QTest::mouseClick(viewport, Qt::RightButton, {}, onB);
+        m.clickTitle(QStringLiteral("A"));
+        UserInput::click(viewport, Qt::RightButton, onB);
         QVERIFY(m.w->lstMenu->isVisible());
         QCOMPARE(m.w->selectedTitle(), QStringLiteral("A")); // the right click does not select
-        m.w->lstMenu->hide();
+        UserInput::key(m.w->lstMenu, Qt::Key_Escape);
+        QTRY_VERIFY(!m.w->lstMenu->isVisible());
+        QVERIFY(m.t.programEnd().codes.isEmpty()); // Esc in the menu closes only the menu
     }
 
     void viewMenuItemRunsTheViewer()
     {
-        MainWindow m({{QStringLiteral("T"), QStringLiteral("text")}});
-        QDir().mkpath(m.shots());
+        MainWindowFixture m({{QStringLiteral("T"), QStringLiteral("text")}});
+        QDir().mkpath(shots(m));
         QImage image(20, 10, QImage::Format_RGB32);
         image.fill(Qt::red);
-        QVERIFY(image.save(m.shots() + QStringLiteral("/T.png")));
-        m.select(QStringLiteral("T"));
-        m.w->mnuScrShot->trigger();
+        QVERIFY(image.save(shots(m) + QStringLiteral("/T.png")));
+        m.clickTitle(QStringLiteral("T"));
+        QVERIFY(m.command(m.w->mnuScrShot));
         QVERIFY(m.t.context().existingWindow<frmScreen>());
-        QCOMPARE(m.t.context().ScreenFile, m.shots() + QStringLiteral("/T.png"));
+        QCOMPARE(m.t.context().ScreenFile, shots(m) + QStringLiteral("/T.png"));
     }
 };
 

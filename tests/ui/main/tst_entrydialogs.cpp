@@ -1,5 +1,6 @@
 #include "platform/Twips.h"
-#include "support/TestContext.h"
+#include "support/MainWindowFixture.h"
+#include "support/UserInput.h"
 #include "ui/main/TitleListModel.h"
 #include "ui/main/frmAddNewField.h"
 #include "ui/main/frmEditItem.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-using Entries = QList<QPair<QString, QString>>;
-
 const QString Programs = QStringLiteral("Programs");
 const QString AddPage = QStringLiteral("http://velquist.example/forum/post.php?action=reply&forum=17&topic=13");
 const QString EditPage = QStringLiteral("http://velquist.example/forum/post.php?action=reply&forum=17&topic=15");
@@ -32,62 +31,26 @@ const Entries Sample = {
     {QStringLiteral("Банан"), QStringLiteral("текст банана")},
 };
 
-struct Main {
-    explicit Main(const Entries& programs = Sample, const QByteArray& options = {})
-    {
-        if (!options.isEmpty())
-            t.writeFile(QStringLiteral("Options.ini"), options);
-        ids = t.addEntries(Programs, programs);
-        w = t.context().window<frmMain>([this] { return new frmMain(t.context()); });
-        w->Form_Load();
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w))
-            qWarning("main window not shown");
-    }
-
-    // The add dialog, opened by the main window's button as the user would.
-    frmAddNewField* openAdd()
-    {
-        QTest::mouseClick(w->cmdAddItem, Qt::LeftButton);
-        auto* dialog = t.context().existingWindow<frmAddNewField>();
-        if (dialog && !QTest::qWaitFor([dialog] { return dialog->isActiveWindow(); }))
-            qWarning("add dialog not active");
-        return dialog;
-    }
-    // The edit dialog for the title, opened through the context menu.
-    frmEditItem* openEdit(const QString& title)
-    {
-        w->selectTitle(w->titles().titles().indexOf(title));
-        w->mnuEditItem->trigger();
-        auto* dialog = t.context().existingWindow<frmEditItem>();
-        if (dialog && !QTest::qWaitFor([dialog] { return dialog->isActiveWindow(); }))
-            qWarning("edit dialog not active");
-        return dialog;
-    }
-    QStringList stored()
-    {
-        QVector<TitleRow> rows;
-        t.context().catalogue().titles(Programs, rows);
-        QStringList out;
-        for (const TitleRow& row : rows)
-            out << row.title;
-        out.sort();
-        return out;
-    }
-    QString storedText(qint64 id)
-    {
-        QString text;
-        return t.context().catalogue().text(Programs, id, text).ok ? text : QStringLiteral("<gone>");
-    }
-
-    TestContext t;
-    QVector<qint64> ids;
-    frmMain* w = nullptr;
-};
-
-void click(QWidget* button)
+// A dialog once it has the activation, as a person waits for it before typing into it. Its own
+// activation counts: while the main window still has it, a dialog over the main window reports
+// its window active too, yet none of its boxes has the focus.
+template <typename Dialog> Dialog* activated(Dialog* dialog)
 {
-    QTest::mouseClick(button, Qt::LeftButton);
+    if (dialog && !QTest::qWaitFor([dialog] { return dialog->isActiveWindow(); }))
+        qWarning("%s not active", Dialog::staticMetaObject.className());
+    return dialog;
+}
+
+frmAddNewField* openAdd(MainWindowFixture& m)
+{
+    return activated(m.openAdd());
+}
+
+// The edit dialog for the title: a click on it in the list, then its item in the list's menu.
+frmEditItem* openEdit(MainWindowFixture& m, const QString& title)
+{
+    m.clickTitle(title);
+    return activated(m.openEdit());
 }
 
 // The focusable controls in tab order, starting from first.
@@ -134,8 +97,8 @@ class tst_EntryDialogs : public QObject {
 private slots:
     void addDialogAsDesigned()
     {
-        Main m;
-        frmAddNewField* d = m.openAdd();
+        MainWindowFixture m(Sample);
+        frmAddNewField* d = openAdd(m);
         QVERIFY(d);
         QCOMPARE(d->windowTitle(), QStringLiteral("Добавление новой записи"));
         QCOMPARE(d->size(), QSize(Twips::px(5295), Twips::px(5940)));
@@ -162,8 +125,8 @@ private slots:
 
     void editDialogAsDesigned()
     {
-        Main m;
-        frmEditItem* d = m.openEdit(QStringLiteral("Банан"));
+        MainWindowFixture m(Sample);
+        frmEditItem* d = openEdit(m, QStringLiteral("Банан"));
         QVERIFY(d);
         QCOMPARE(d->windowTitle(), QStringLiteral("Редактирование записи"));
         QCOMPARE(d->size(), QSize(Twips::px(7335), Twips::px(7680)));
@@ -186,40 +149,40 @@ private slots:
 
     void severalAddsInOneShowing()
     {
-        Main m;
-        frmAddNewField* d = m.openAdd();
+        MainWindowFixture m(Sample);
+        frmAddNewField* d = openAdd(m);
         QVERIFY(d);
         const QStringList titles{QStringLiteral("Первая"), QStringLiteral("Вторая")};
         for (const QString& title : titles) {
-            d->Text1->setFocus();
-            d->Text1->insert(title);
-            d->txtText->insertPlainText(QStringLiteral("текст: ") + title);
-            click(d->cmdAdd);
+            UserInput::type(d->Text1, title);
+            UserInput::type(d->txtText, QStringLiteral("текст: ") + title);
+            UserInput::click(d->cmdAdd);
             QCOMPARE(d->Text1->text(), QString());
             QCOMPARE(d->txtText->toPlainText(), QString());
             QVERIFY(d->Text1->hasFocus());
             QVERIFY(d->isVisible());
         }
-        QVERIFY(m.t.dialogs().messages.isEmpty());
-        QCOMPARE(m.stored(), (QStringList{QStringLiteral("Арбуз"), QStringLiteral("Банан"), QStringLiteral("Вторая"),
-                                          QStringLiteral("Первая")}));
-        QCOMPARE(m.w->titles().titles(), m.stored());
+        QVERIFY(m.messages().isEmpty());
+        QCOMPARE(m.stored(Programs), (QStringList{QStringLiteral("Арбуз"), QStringLiteral("Банан"),
+                                                  QStringLiteral("Вторая"), QStringLiteral("Первая")}));
+        QCOMPARE(m.listed(), m.stored(Programs));
+        QCOMPARE(m.storedText(Programs, m.ids.at(1)), QStringLiteral("текст банана"));
         QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество: 4"));
         QVERIFY(m.t.shell().opened.isEmpty());
     }
 
     void forumPageOnlyAfterASuccessfulAdd()
     {
-        Main m;
-        frmAddNewField* d = m.openAdd();
+        MainWindowFixture m(Sample);
+        frmAddNewField* d = openAdd(m);
         QVERIFY(d);
-        click(d->Check1);
+        UserInput::click(d->Check1);
         QVERIFY(d->Check1->isChecked());
-        d->Text1->setText(QStringLiteral("Первая"));
-        d->txtText->setPlainText(QStringLiteral("текст"));
-        click(d->cmdAdd);
+        UserInput::type(d->Text1, QStringLiteral("Первая"));
+        UserInput::type(d->txtText, QStringLiteral("текст"));
+        UserInput::click(d->cmdAdd);
         QCOMPARE(m.t.shell().opened, QStringList{AddPage});
-        click(d->cmdAdd); // the boxes are empty now: refused
+        UserInput::click(d->cmdAdd); // the boxes are empty now: refused
         QCOMPARE(m.t.dialogs().texts(), QStringList{QStringLiteral("Поля не могут оставатся пустыми!")});
         QCOMPARE(m.t.shell().opened, QStringList{AddPage});
         QVERIFY(d->Check1->isChecked());
@@ -247,81 +210,98 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, locked);
         QFETCH(QString, message);
-        Main m;
-        frmAddNewField* d = m.openAdd();
+        MainWindowFixture m(Sample);
+        frmAddNewField* d = openAdd(m);
         QVERIFY(d);
-        d->Check1->setChecked(true);
-        d->Text1->setText(title);
-        d->txtText->setPlainText(text);
+        UserInput::click(d->Check1);
+        QVERIFY(d->Check1->isChecked());
+        UserInput::type(d->Text1, title);
+        UserInput::type(d->txtText, text);
         {
+            // Another program holding the catalogue is set up from here; only the click is the user's.
             QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
             other.setDatabaseName(m.t.context().paths().catalogue());
             QVERIFY(other.open());
             if (locked)
                 QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
-            click(d->cmdAdd);
+            UserInput::click(d->cmdAdd);
             other.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
-        QCOMPARE(m.t.dialogs().messages.size(), 1);
+        QCOMPARE(m.messages().size(), 1);
         if (!message.isEmpty())
-            QCOMPARE(m.t.dialogs().messages.first().text, message);
-        QCOMPARE(m.t.dialogs().messages.first().icon, UserDialogs::Icon::Exclamation);
+            QCOMPARE(m.messages().first().text, message);
+        QCOMPARE(m.messages().first().icon, UserDialogs::Icon::Exclamation);
         QCOMPARE(d->Text1->text(), title);
         QCOMPARE(d->txtText->toPlainText(), text);
         QVERIFY(d->isVisible());
         QVERIFY(m.t.shell().opened.isEmpty());
-        QCOMPARE(m.stored(), (QStringList{QStringLiteral("Арбуз"), QStringLiteral("Банан")}));
+        QCOMPARE(m.stored(Programs), (QStringList{QStringLiteral("Арбуз"), QStringLiteral("Банан")}));
     }
 
     void titleBoxesTakeFiftyCharacters()
     {
-        Main m;
+        MainWindowFixture m(Sample);
         const QString typed = QString(60, QLatin1Char('x'));
-        frmAddNewField* add = m.openAdd();
+        QPointer<frmAddNewField> add = openAdd(m);
         QVERIFY(add);
-        QTest::keyClicks(add->Text1, typed);
+        UserInput::type(add->Text1, typed);
         QCOMPARE(add->Text1->text(), typed.left(50));
-        click(add->cmdCancel);
+        UserInput::click(add->cmdCancel);
+        QTRY_VERIFY(add.isNull());
 
-        frmEditItem* edit = m.openEdit(QStringLiteral("Банан"));
+        frmEditItem* edit = openEdit(m, QStringLiteral("Банан"));
         QVERIFY(edit);
-        edit->txtName->selectAll();
-        QTest::keyClicks(edit->txtName, typed);
+        UserInput::clear(edit->txtName);
+        UserInput::type(edit->txtName, typed);
         QCOMPARE(edit->txtName->text(), typed.left(50));
     }
 
     void cancelClosesAndTheNextShowingStartsEmpty()
     {
-        Main m;
-        QPointer<frmAddNewField> d = m.openAdd();
+        MainWindowFixture m(Sample);
+        QPointer<frmAddNewField> d = openAdd(m);
         QVERIFY(d);
-        d->Text1->setText(QStringLiteral("Брошенная"));
-        d->Check1->setChecked(true);
-        click(d->cmdCancel);
+        UserInput::type(d->Text1, QStringLiteral("Брошенная"));
+        UserInput::click(d->Check1);
+        QVERIFY(d->Check1->isChecked());
+        UserInput::click(d->cmdCancel);
         QTRY_VERIFY(d.isNull());
-        QCOMPARE(m.stored(), (QStringList{QStringLiteral("Арбуз"), QStringLiteral("Банан")}));
+        QCOMPARE(m.stored(Programs), (QStringList{QStringLiteral("Арбуз"), QStringLiteral("Банан")}));
 
-        d = m.openAdd();
+        d = openAdd(m);
         QVERIFY(d);
         QCOMPARE(d->Text1->text(), QString());
         QVERIFY(!d->Check1->isChecked());
-        d->close(); // the title bar's close button
+        UserInput::closeWindow(d);
         QTRY_VERIFY(d.isNull());
     }
 
-    void editDialogShowsTheSelectionAndThePaneAsEdited()
+    // The dialog starts from the clicked entry as stored; what was typed into the pane is no part of it.
+    void editDialogShowsTheClickedEntryAsStored_data()
     {
-        Main m;
-        m.w->selectTitle(1);
-        m.w->txtText->insertPlainText(QStringLiteral("дописано "));
-        m.w->mnuEditItem->trigger();
-        frmEditItem* d = m.t.context().existingWindow<frmEditItem>();
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first") << 0 << QStringLiteral("текст арбуза");
+        QTest::newRow("second") << 1 << QStringLiteral("текст банана");
+    }
+
+    void editDialogShowsTheClickedEntryAsStored()
+    {
+        QFETCH(int, entry);
+        QFETCH(QString, text);
+        MainWindowFixture m(Sample);
+        const QString title = Sample.at(entry).first;
+        m.clickTitle(title);
+        UserInput::type(m.w->txtText, QStringLiteral("дописано "));
+        QVERIFY(m.pane().contains(QStringLiteral("дописано ")));
+        frmEditItem* d = activated(m.openEdit());
         QVERIFY(d);
         QVERIFY(d->isVisible());
-        QCOMPARE(d->txtName->text(), QStringLiteral("Банан"));
-        QCOMPARE(d->txtText->toPlainText(), m.w->txtText->toPlainText());
-        QVERIFY(d->txtText->toPlainText().contains(QStringLiteral("дописано ")));
+        QCOMPARE(d->txtName->text(), title);
+        QCOMPARE(d->txtText->toPlainText(), text);
+        QCOMPARE(d->txtText->toPlainText(), m.storedText(Programs, m.ids.at(entry)));
+        QVERIFY(!d->txtText->toPlainText().contains(QStringLiteral("дописано ")));
     }
 
     void saveClosesTheEditDialog_data()
@@ -334,48 +314,55 @@ private slots:
     void saveClosesTheEditDialog()
     {
         QFETCH(bool, ticked);
-        Main m;
-        QPointer<frmEditItem> d = m.openEdit(QStringLiteral("Банан"));
+        MainWindowFixture m(Sample);
+        QPointer<frmEditItem> d = openEdit(m, QStringLiteral("Банан"));
         QVERIFY(d);
-        d->Check1->setChecked(ticked);
-        d->txtName->setText(QStringLiteral("Бананы"));
-        d->txtText->setPlainText(QStringLiteral("новый текст"));
-        click(d->VistaButton1);
+        if (ticked)
+            UserInput::click(d->Check1);
+        QCOMPARE(d->Check1->isChecked(), ticked);
+        UserInput::clear(d->txtName);
+        UserInput::type(d->txtName, QStringLiteral("Бананы"));
+        UserInput::clear(d->txtText);
+        UserInput::type(d->txtText, QStringLiteral("новый текст"));
+        UserInput::click(d->VistaButton1);
         QTRY_VERIFY(d.isNull());
-        QVERIFY(m.t.dialogs().messages.isEmpty());
-        QCOMPARE(m.stored(), (QStringList{QStringLiteral("Арбуз"), QStringLiteral("Бананы")}));
-        QCOMPARE(m.storedText(m.ids.at(1)), QStringLiteral("новый текст"));
-        QCOMPARE(m.w->txtText->toPlainText(), QStringLiteral("Запись Бананы обновлена успешно."));
+        QVERIFY(m.messages().isEmpty());
+        QCOMPARE(m.stored(Programs), (QStringList{QStringLiteral("Арбуз"), QStringLiteral("Бананы")}));
+        QCOMPARE(m.storedText(Programs, m.ids.at(1)), QStringLiteral("новый текст"));
+        QCOMPARE(m.pane(), QStringLiteral("Запись Бананы обновлена успешно."));
         QCOMPARE(m.t.shell().opened, ticked ? QStringList{EditPage} : QStringList());
     }
 
     void emptiedTextKeepsTheEditDialogOpen()
     {
-        Main m;
-        frmEditItem* d = m.openEdit(QStringLiteral("Банан"));
+        MainWindowFixture m(Sample);
+        frmEditItem* d = openEdit(m, QStringLiteral("Банан"));
         QVERIFY(d);
-        d->Check1->setChecked(true);
-        d->txtText->clear();
-        click(d->VistaButton1);
+        UserInput::click(d->Check1);
+        QVERIFY(d->Check1->isChecked());
+        UserInput::clear(d->txtText);
+        UserInput::click(d->VistaButton1);
         QCOMPARE(m.t.dialogs().texts(), QStringList{QStringLiteral("Поля не могут оставатся пустыми!")});
-        QCOMPARE(m.t.dialogs().messages.first().title, QStringLiteral("Ошибка"));
+        QCOMPARE(m.messages().first().title, QStringLiteral("Ошибка"));
         QVERIFY(d->isVisible());
         QCOMPARE(d->txtName->text(), QStringLiteral("Банан"));
         QVERIFY(m.t.shell().opened.isEmpty());
-        QCOMPARE(m.storedText(m.ids.at(1)), QStringLiteral("текст банана"));
+        QCOMPARE(m.storedText(Programs, m.ids.at(1)), QStringLiteral("текст банана"));
     }
 
     void cancelInTheEditDialogChangesNothing()
     {
-        Main m;
-        QPointer<frmEditItem> d = m.openEdit(QStringLiteral("Банан"));
+        MainWindowFixture m(Sample);
+        QPointer<frmEditItem> d = openEdit(m, QStringLiteral("Банан"));
         QVERIFY(d);
-        d->txtName->setText(QStringLiteral("Другое"));
-        d->txtText->setPlainText(QStringLiteral("другой текст"));
-        click(d->VistaButton2);
+        UserInput::clear(d->txtName);
+        UserInput::type(d->txtName, QStringLiteral("Другое"));
+        UserInput::clear(d->txtText);
+        UserInput::type(d->txtText, QStringLiteral("другой текст"));
+        UserInput::click(d->VistaButton2);
         QTRY_VERIFY(d.isNull());
-        QCOMPARE(m.stored(), (QStringList{QStringLiteral("Арбуз"), QStringLiteral("Банан")}));
-        QCOMPARE(m.storedText(m.ids.at(1)), QStringLiteral("текст банана"));
+        QCOMPARE(m.stored(Programs), (QStringList{QStringLiteral("Арбуз"), QStringLiteral("Банан")}));
+        QCOMPARE(m.storedText(Programs, m.ids.at(1)), QStringLiteral("текст банана"));
         QCOMPARE(m.w->selectedTitle(), QStringLiteral("Банан"));
     }
 
@@ -384,7 +371,7 @@ private slots:
     void overlongStoredTitleIsRefusedOnSave()
     {
         const QString longTitle = QString(60, QChar(u'ж'));
-        Main m;
+        MainWindowFixture m(Sample);
         {
             QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
             other.setDatabaseName(m.t.context().paths().catalogue());
@@ -396,27 +383,31 @@ private slots:
             other.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
-        m.w->LoadDB();
-        frmEditItem* d = m.openEdit(longTitle);
+        // Choosing the category again reads the list anew.
+        m.switchTo(QStringLiteral("Игры"));
+        m.switchTo(QStringLiteral("Программы"));
+        QVERIFY(m.listed().contains(longTitle));
+        frmEditItem* d = openEdit(m, longTitle);
         QVERIFY(d);
         QCOMPARE(d->txtName->text(), longTitle);
-        click(d->VistaButton1);
-        QCOMPARE(m.t.dialogs().messages.size(), 1);
-        QCOMPARE(m.t.dialogs().messages.first().icon, UserDialogs::Icon::Exclamation);
+        UserInput::click(d->VistaButton1);
+        QCOMPARE(m.messages().size(), 1);
+        QCOMPARE(m.messages().first().icon, UserDialogs::Icon::Exclamation);
         QVERIFY(d->isVisible());
         QCOMPARE(d->txtName->text(), longTitle);
         QCOMPARE(d->txtText->toPlainText(), QStringLiteral("старый текст"));
-        QVERIFY(m.stored().contains(longTitle));
+        QVERIFY(m.stored(Programs).contains(longTitle));
     }
 
     void settingsApplyToBothDialogs()
     {
-        Main m(Sample, QByteArray("[Main]\r\nOnTop=1\r\n"));
-        frmAddNewField* add = m.openAdd();
+        MainWindowFixture m(Sample, QByteArray("[Main]\r\nOnTop=1\r\n"));
+        QPointer<frmAddNewField> add = openAdd(m);
         QVERIFY(add);
         QVERIFY(add->windowFlags() & Qt::WindowStaysOnTopHint);
-        add->close();
-        frmEditItem* edit = m.openEdit(QStringLiteral("Банан"));
+        UserInput::click(add->cmdCancel);
+        QTRY_VERIFY(add.isNull());
+        frmEditItem* edit = openEdit(m, QStringLiteral("Банан"));
         QVERIFY(edit);
         QVERIFY(edit->windowFlags() & Qt::WindowStaysOnTopHint);
     }

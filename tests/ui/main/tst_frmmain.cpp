@@ -1,4 +1,5 @@
-#include "support/TestContext.h"
+#include "support/MainWindowFixture.h"
+#include "support/UserInput.h"
 #include "ui/main/TitleListModel.h"
 #include "ui/main/frmMain.h"
 #include "ui/presentation/VistaButton.h"
@@ -14,40 +15,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
-#include <memory>
 
 namespace {
-
-using Entries = QList<QPair<QString, QString>>;
-
-// A program folder with some entries, and the main window loaded over it.
-struct MainWindow {
-    explicit MainWindow(const Entries& programs = {}, const QByteArray& options = {})
-    {
-        if (!options.isEmpty())
-            t.writeFile(QStringLiteral("Options.ini"), options);
-        ids = t.addEntries(QStringLiteral("Programs"), programs);
-        w = std::make_unique<frmMain>(t.context());
-        w->Form_Load();
-        w->show();
-        if (!QTest::qWaitForWindowActive(w.get()))
-            qWarning("main window not active");
-    }
-
-    QStringList listed() const { return w->titles().titles(); }
-    QString option(const QString& key) { return t.context().ini().GetOption(key, QStringLiteral("<none>")); }
-    // Types into the search box key by key (QTest::keyClicks takes Latin-1 only).
-    void type(const QString& text)
-    {
-        for (const QChar c : text)
-            QTest::sendKeyEvent(QTest::Click, w->txtSearch, Qt::Key_A, QString(c), Qt::NoModifier);
-    }
-    void switchTo(const QString& category) { w->Combo1->setCurrentIndex(w->Combo1->findText(category)); }
-
-    TestContext t;
-    QVector<qint64> ids;
-    std::unique_ptr<frmMain> w;
-};
 
 const Entries Sample = {
     {QStringLiteral("Арбуз"), QStringLiteral("текст арбуза")},
@@ -58,14 +27,14 @@ const Entries Sample = {
     {QStringLiteral("Winamp"), QStringLiteral("winamp text")},
 };
 
-}  // namespace
+} // namespace
 
 class tst_frmMain : public QObject {
     Q_OBJECT
 private slots:
     void firstStartWithDefaultSettings()
     {
-        MainWindow m(Sample);
+        MainWindowFixture m(Sample);
         frmMain& w = *m.w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Velquist 5.0"));
         QCOMPARE(w.Combo1->currentText(), QStringLiteral("Программы"));
@@ -100,8 +69,8 @@ private slots:
                                       << QStringLiteral("3") << true << true;
         QTest::newRow("adds=1") << QByteArray("[Main]\r\nadds=1\r\n") << QStringLiteral("1") << QStringLiteral("2")
                                 << true << false;
-        QTest::newRow("counter hidden") << QByteArray("[Main]\r\nShowRun=0\r\nRunCount=41\r\n")
-                                        << QStringLiteral("41") << QStringLiteral("42") << false << true;
+        QTest::newRow("counter hidden") << QByteArray("[Main]\r\nShowRun=0\r\nRunCount=41\r\n") << QStringLiteral("41")
+                                        << QStringLiteral("42") << false << true;
         QTest::newRow("count not a number") << QByteArray("[Main]\r\nRunCount=lots\r\n") << QStringLiteral("lots")
                                             << QStringLiteral("2") << true << true;
     }
@@ -113,7 +82,7 @@ private slots:
         QFETCH(QString, runCountAfter);
         QFETCH(bool, counterShown);
         QFETCH(bool, bannerShown);
-        MainWindow m({}, options);
+        MainWindowFixture m({}, options);
         QCOMPARE(m.w->Label1->text(), QStringLiteral("Программа запущена ") + counter + QStringLiteral("й раз"));
         QCOMPARE(m.option(QStringLiteral("RunCount")), runCountAfter);
         QCOMPARE(m.w->Label1->isVisible(), counterShown);
@@ -122,7 +91,7 @@ private slots:
 
     void greetingForTheSecretSetting()
     {
-        MainWindow m({}, QByteArray("[Main]\r\nSex=rrhi covu\r\n"));
+        MainWindowFixture m({}, QByteArray("[Main]\r\nSex=rrhi covu\r\n"));
         QCOMPARE(m.t.dialogs().texts(), QStringList{QStringLiteral("rrhi covu!")});
     }
 
@@ -141,7 +110,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, selected);
-        MainWindow m(Sample);
+        MainWindowFixture m(Sample);
         m.type(typed);
         QCOMPARE(m.w->selectedTitle(), selected);
         QString expected;
@@ -155,7 +124,7 @@ private slots:
 
     void noMatchKeepsSelectionAndText()
     {
-        MainWindow m(Sample);
+        MainWindowFixture m(Sample);
         m.type(QStringLiteral("ба"));
         QCOMPARE(m.w->selectedTitle(), QStringLiteral("Банан"));
         m.type(QStringLiteral("x"));
@@ -165,7 +134,7 @@ private slots:
 
     void switchingCategory()
     {
-        MainWindow m(Sample);
+        MainWindowFixture m(Sample);
         m.t.addEntries(QStringLiteral("Movie"), {{QStringLiteral("Матрица"), QStringLiteral("текст матрицы")},
                                                  {QStringLiteral("Аватар"), QStringLiteral("текст аватара")}});
         // With an empty search box: the new list, the welcome text, nothing selected.
@@ -176,7 +145,8 @@ private slots:
         QCOMPARE(m.w->txtText->toPlainText(), QStringLiteral("Приветствуем в программе Velquist"));
         QCOMPARE(m.w->selectedPosition(), -1);
         QVERIFY(!m.w->moveItem(QStringLiteral("Movie"))->isVisible());
-        for (const char* other : {"Tech", "WebSites", "Games", "MobileGames", "MobilePhones", "OS", "Programs", "Other"})
+        for (const char* other :
+             {"Tech", "WebSites", "Games", "MobileGames", "MobilePhones", "OS", "Programs", "Other"})
             QVERIFY2(m.w->moveItem(QString::fromLatin1(other))->isVisible(), other);
 
         // With search text: clearing the box selects the first title of the new list.
@@ -195,15 +165,15 @@ private slots:
 
     void titlesWithApostrophesAndTwins()
     {
-        MainWindow m({{QStringLiteral("Tom's Game"), QStringLiteral("apostrophe text")},
-                      {QStringLiteral("Twin"), QStringLiteral("first twin")},
-                      {QStringLiteral("Twin"), QStringLiteral("second twin")}});
+        MainWindowFixture m({{QStringLiteral("Tom's Game"), QStringLiteral("apostrophe text")},
+                             {QStringLiteral("Twin"), QStringLiteral("first twin")},
+                             {QStringLiteral("Twin"), QStringLiteral("second twin")}});
         m.type(QStringLiteral("tom'"));
         QCOMPARE(m.w->txtText->toPlainText(), QStringLiteral("apostrophe text"));
         // Each of two rows with one title shows its own text.
         QStringList shown;
         for (int i = 1; i <= 2; ++i) {
-            m.w->selectTitle(i);
+            m.clickRow(i);
             QCOMPARE(m.w->selectedTitle(), QStringLiteral("Twin"));
             shown << m.w->txtText->toPlainText();
         }
@@ -214,20 +184,22 @@ private slots:
 
     void paneAlwaysShowsTheSelectedEntrysOwnText()
     {
-        MainWindow m({{QStringLiteral("Full"), QStringLiteral("full text")}, {QStringLiteral("Hollow"), QString()}});
-        m.w->selectTitle(0);
+        MainWindowFixture m(
+            {{QStringLiteral("Full"), QStringLiteral("full text")}, {QStringLiteral("Hollow"), QString()}});
+        m.clickRow(0);
         QCOMPARE(m.w->txtText->toPlainText(), QStringLiteral("full text"));
-        m.w->selectTitle(1);
+        m.clickRow(1);
         QCOMPARE(m.w->txtText->toPlainText(), QString());
     }
 
     void searchSelectsAfterTabLeftTheListWithoutSelection()
     {
-        MainWindow m(Sample);
+        MainWindowFixture m(Sample);
         // Tab into the list makes its first item current without selecting it.
-        m.w->List1->setCurrentIndex(m.w->titles().index(0));
-        m.w->List1->selectionModel()->clearSelection();
+        UserInput::key(m.w->txtSearch, Qt::Key_Tab);
+        QVERIFY(m.w->List1->hasFocus());
         QCOMPARE(m.w->List1->currentIndex().row(), 0);
+        QCOMPARE(m.w->selectedPosition(), -1);
         m.type(QStringLiteral("ap"));
         QCOMPARE(m.w->selectedTitle(), QStringLiteral("apple"));
         QCOMPARE(m.w->txtText->toPlainText(), QStringLiteral("apple text"));
@@ -235,60 +207,63 @@ private slots:
 
     void specialTitlesAndTheCountLabel()
     {
-        MainWindow m({{QStringLiteral("Google Earth"), QStringLiteral("ge")},
-                      {QStringLiteral("Windows 7"), QStringLiteral("w7")},
-                      {QStringLiteral("Zip"), QStringLiteral("zip")}});
-        m.w->selectTitle(0);
+        MainWindowFixture m({{QStringLiteral("Google Earth"), QStringLiteral("ge")},
+                             {QStringLiteral("Windows 7"), QStringLiteral("w7")},
+                             {QStringLiteral("Zip"), QStringLiteral("zip")}});
+        m.clickRow(0);
         QCOMPARE(m.w->lblCount->text(), QStringLiteral("Секреты Google Earth"));
-        QTest::mouseClick(m.w->lblCount, Qt::LeftButton);
+        UserInput::click(m.w->lblCount);
         QCOMPARE(m.t.shell().opened, QStringList{QStringLiteral("http://velquist.example/redir/google_earth.php")});
-        m.w->selectTitle(1);
+        m.clickRow(1);
         QCOMPARE(m.w->lblCount->text(), QStringLiteral("Windows 7"));
         // Another title keeps the special text; the label click does nothing for it.
-        m.w->selectTitle(2);
+        m.clickRow(2);
         QCOMPARE(m.w->lblCount->text(), QStringLiteral("Windows 7"));
-        QTest::mouseClick(m.w->lblCount, Qt::LeftButton);
+        UserInput::click(m.w->lblCount);
         QCOMPARE(m.t.shell().opened.size(), 1);
     }
 
     void hiddenSearchWords()
     {
-        MainWindow m(Sample);
-        QSignalSpy smallTool(m.w.get(), &frmMain::smallToolRequested);
-        QSignalSpy logo(m.w.get(), &frmMain::logoRequested);
+        MainWindowFixture m(Sample);
+        QSignalSpy smallTool(m.w, &frmMain::smallToolRequested);
+        QSignalSpy logo(m.w, &frmMain::logoRequested);
         m.type(QStringLiteral("small_tool"));
         QCOMPARE(smallTool.count(), 1);
-        m.w->txtSearch->clear();
+        m.clearSearch();
         m.type(QStringLiteral("Small_tool"));
         QCOMPARE(smallTool.count(), 1);
-        m.w->txtSearch->setText(QStringLiteral("ыьфдд_ещщд"));
-        m.w->txtSearch->setText(QStringLiteral("іьфдд_ещщд"));
+        // The word typed with the Russian keyboard layout left on.
+        m.clearSearch();
+        m.type(QStringLiteral("ыьфдд_ещщд"));
+        m.clearSearch();
+        m.type(QStringLiteral("іьфдд_ещщд"));
         QCOMPARE(smallTool.count(), 3);
-        m.w->txtSearch->setText(QStringLiteral("logo"));
+        m.clearSearch();
+        m.type(QStringLiteral("logo"));
         QCOMPARE(logo.count(), 1);
 
-        m.w->txtSearch->setText(QStringLiteral("падонак"));
+        m.clearSearch();
+        m.type(QStringLiteral("падонак"));
         QCOMPARE(m.option(QStringLiteral("Lang")), QStringLiteral("падонак"));
 
-        m.w->txtSearch->setText(QStringLiteral("partner.example"));
+        m.clearSearch();
+        m.type(QStringLiteral("partner.example"));
         QCOMPARE(m.t.dialogs().texts(), QStringList{QStringLiteral("Добро пожаловать на сайт")});
         QCOMPARE(m.t.shell().opened, QStringList{QStringLiteral("http://partner.example/")});
     }
 
     void doubleClickPutsTitleAndBlankIntoSearch()
     {
-        MainWindow m(Sample);
-        m.w->selectTitle(2);
-        const QRect item = m.w->List1->visualRect(m.w->titles().index(2));
-        QTest::mouseClick(m.w->List1->viewport(), Qt::LeftButton, {}, item.center());
-        QTest::mouseDClick(m.w->List1->viewport(), Qt::LeftButton, {}, item.center());
+        MainWindowFixture m(Sample);
+        m.doubleClickTitle(QStringLiteral("Winamp"));
         QCOMPARE(m.w->txtSearch->text(), QStringLiteral("Winamp "));
     }
 
     void bannerClickOpensBothPagesAndHides()
     {
-        MainWindow m;
-        QTest::mouseClick(m.w->Image1, Qt::LeftButton);
+        MainWindowFixture m;
+        UserInput::click(m.w->Image1);
         QCOMPARE(m.t.shell().opened, (QStringList{QStringLiteral("http://partner.example/"),
                                                   QStringLiteral("http://velquist.example/forum/")}));
         QVERIFY(!m.w->Frame1->isVisible());
@@ -296,14 +271,14 @@ private slots:
 
     void ctrlAltShiftOpensTheProgramFolder()
     {
-        MainWindow m(Sample);
-        QTest::sendKeyEvent(QTest::Press, m.w->txtSearch, Qt::Key_K, QString(), Qt::ControlModifier | Qt::AltModifier);
+        MainWindowFixture m(Sample);
+        UserInput::key(m.w->txtSearch, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
         QVERIFY(m.t.dialogs().messages.isEmpty());
         QVERIFY(m.t.shell().folders.isEmpty());
 
-        m.w->List1->setFocus();
-        QTest::sendKeyEvent(QTest::Press, m.w->List1, Qt::Key_K, QString(),
-                            Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+        UserInput::key(m.w->txtSearch, Qt::Key_Tab);
+        QVERIFY(m.w->List1->hasFocus());
+        UserInput::key(m.w->List1, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
         QCOMPARE(m.t.dialogs().texts(), QStringList{QStringLiteral("Это не пасхальное яйцо!!")});
         QCOMPARE(m.t.dialogs().messages.first().icon, UserDialogs::Icon::Information);
         QCOMPARE(m.t.shell().folders, QStringList{m.t.folder()});
@@ -311,33 +286,33 @@ private slots:
 
     void escapeEndsTheProgram()
     {
-        MainWindow m(Sample);
-        QTest::keyClick(m.w->txtSearch, Qt::Key_Escape);
+        MainWindowFixture m(Sample);
+        UserInput::key(m.w->txtSearch, Qt::Key_Escape);
         QCOMPARE(m.t.programEnd().codes, QList<int>{0});
     }
 
     void closingEndsTheProgram()
     {
-        MainWindow m(Sample);
-        m.w->close();
+        MainWindowFixture m(Sample);
+        UserInput::closeWindow(m.w);
         QCOMPARE(m.t.programEnd().codes, QList<int>{0});
         QVERIFY(!m.t.context().catalogue().isOpen());
     }
 
     void deleteKeyAsksAboutTheSelectedEntry()
     {
-        MainWindow m(Sample);
-        m.w->selectTitle(0);
-        m.w->List1->setFocus();
-        QTest::keyClick(m.w->List1, Qt::Key_Space);  // no pictures: nothing happens
+        MainWindowFixture m(Sample);
+        m.clickRow(0);
+        QVERIFY(m.w->List1->hasFocus());
+        UserInput::key(m.w->List1, Qt::Key_Space); // no pictures: nothing happens
         QVERIFY(m.t.dialogs().messages.isEmpty());
-        QTest::keyClick(m.w->List1, Qt::Key_Delete);
+        UserInput::key(m.w->List1, Qt::Key_Delete);
         QCOMPARE(m.t.dialogs().texts(), QStringList{QStringLiteral("Вы действительно хотите удалить запись apple ?")});
     }
 
     void unreadableCategoryLeavesAnEmptyList()
     {
-        MainWindow m(Sample);
+        MainWindowFixture m(Sample);
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("saboteur"));
             db.setDatabaseName(m.t.context().paths().catalogue());

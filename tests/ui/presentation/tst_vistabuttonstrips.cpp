@@ -277,7 +277,8 @@ void TestVistaButtonStrips::fadeFramesAreExactBlends_data()
     QTest::addColumn<int>("weight");
     for (const char* strip : {"moves", "downs"})
         for (auto [frame, weight] : {std::pair{1, 61}, {2, 133}, {3, 223}})
-            QTest::addRow("%s frame %d", strip, frame) << QString::fromUtf8(strip) << frame << weight;
+            QTest::newRow(QByteArray(strip).append(" frame ").append(QByteArray::number(frame)).constData())
+                << QString::fromUtf8(strip) << frame << weight;
 }
 
 void TestVistaButtonStrips::fadeFramesAreExactBlends()

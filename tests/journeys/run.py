@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Runs one journey of the built program under its own X server.
+
+    run.py --program build/velquist --artifacts DIR NAME
+
+Exit code 0 when the journey passes; otherwise the failure is printed, and the screenshots taken
+on the way are kept in DIR/NAME for a look."""
+
+import argparse
+import os
+import sys
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from journey import JourneyFailure, Session  # noqa: E402
+import main_window  # noqa: E402
+
+JOURNEYS = {}
+for module in (main_window,):
+    JOURNEYS.update(module.JOURNEYS)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--list", action="store_true", help="print the journeys' names")
+    parser.add_argument("name", nargs="?")
+    args = parser.parse_args()
+    if args.list:
+        print("\n".join(sorted(JOURNEYS)))
+        return 0
+    if args.name not in JOURNEYS:
+        print("no journey %r; there are: %s" % (args.name, ", ".join(sorted(JOURNEYS))), file=sys.stderr)
+        return 2
+    session = Session(args.program, args.name, args.artifacts)
+    try:
+        JOURNEYS[args.name](session)
+    except JourneyFailure as failure:
+        print("JOURNEY %s FAILED: %s" % (args.name, failure), file=sys.stderr)
+        print("screenshots and the program's output: %s" % session.artifacts, file=sys.stderr)
+        return 1
+    except Exception:  # a fault of the journey itself, reported as such
+        traceback.print_exc()
+        print("JOURNEY %s broke; screenshots: %s" % (args.name, session.artifacts), file=sys.stderr)
+        return 1
+    finally:
+        session.close()
+    print("journey %s passed" % args.name)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
