@@ -8,7 +8,7 @@
 #include "BenchSupport.h"
 #include "catalogue/CatalogueStore.h"
 #include "platform/AppContext.h"
-#include "ui/main/TitleListModel.h"
+#include "catalogue/TitleListModel.h"
 #include "ui/main/frmMain.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // windows use, and the three picture strips magnified. Not installed; run it under a (virtual) display.
 // Optional: --grab FILE saves the window as a picture and exits.
 
-#include "ui/presentation/VistaButton.h"
+#include "widgets/VistaButton.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,5 +1,7 @@
 #include "platform/WindowServices.h"
 
+#include "catalogue/TitleListModel.h"
+
 #include "platform/Artwork.h"
 #include "platform/Shell.h"
 #include "settings/INI.h"
@@ -107,6 +109,12 @@ bool ListHasItem(const QString& text, const QAbstractItemModel& list)
             return true;
     }
     return false;
+}
+
+bool ListHasItem(const QString& text, const TitleListModel& list)
+{
+    // The same comparison as above, in constant time.
+    return list.contains(text);
 }
 
 void HideTitleBar(QWidget* window)

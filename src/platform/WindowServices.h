@@ -7,6 +7,7 @@ class QWidget;
 class QAbstractItemModel;
 class Shell;
 class INI;
+class TitleListModel;
 
 // Small services every window calls: translucency, topmost placement, the program icon, opening an
 // address, a list-membership test and the removal of a title bar.
@@ -24,6 +25,7 @@ void ShellOpen(Shell& shell, const QString& target);
 // True when any item equals text, both upper-cased (Cyrillic included).
 bool ListHasItem(const QString& text, const QStringList& items);
 bool ListHasItem(const QString& text, const QAbstractItemModel& list);
+bool ListHasItem(const QString& text, const TitleListModel& list);
 // Removes the title bar, keeping the window's place; the caption is kept in the "tag" property.
 void HideTitleBar(QWidget* window);
 

@@ -1,4 +1,6 @@
 #include "catalogue/CatalogueStore.h"
+#include "support/RawCatalogue.h"
+#include "support/ReadOnlyFile.h"
 #include "catalogue/Categories.h"
 
 #include <QDir>
@@ -23,86 +25,6 @@ using Listed = QList<std::pair<qint64, QString>>;
 
 const QString Programs = QStringLiteral("Programs");
 const QString Games = QStringLiteral("Games");
-
-// A second, plain connection to the file: reads the schema back and plays "another program".
-class RawDb {
-public:
-    explicit RawDb(const QString& path) : m_name(QStringLiteral("raw-%1").arg(++s_count))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        db.open();
-    }
-    ~RawDb()
-    {
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-
-    bool exec(const QString& sql)
-    {
-        QSqlQuery query(QSqlDatabase::database(m_name, false));
-        const bool ok = query.exec(sql);
-        if (!ok)
-            qWarning() << sql << query.lastError().text();
-        return ok;
-    }
-
-    QList<QVariantList> rows(const QString& sql)
-    {
-        QSqlQuery query(QSqlDatabase::database(m_name, false));
-        QList<QVariantList> out;
-        if (!query.exec(sql)) {
-            qWarning() << sql << query.lastError().text();
-            return out;
-        }
-        while (query.next()) {
-            QVariantList row;
-            for (int i = 0; i < query.record().count(); ++i)
-                row << query.value(i);
-            out << row;
-        }
-        return out;
-    }
-
-    QStringList column(const QString& sql)
-    {
-        QStringList out;
-        for (const QVariantList& row : rows(sql))
-            out << row.value(0).toString();
-        return out;
-    }
-
-private:
-    static inline int s_count = 0;
-    QString m_name;
-};
-
-// Root ignores permission bits; the immutable attribute is what stops even root from writing.
-class Immutable {
-public:
-    explicit Immutable(const QString& path)
-    {
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-        if (m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &m_flags) == 0) {
-            int flags = m_flags | FS_IMMUTABLE_FL;
-            m_set = ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-    }
-    ~Immutable()
-    {
-        if (m_set)
-            ::ioctl(m_fd, FS_IOC_SETFLAGS, &m_flags);
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    int m_fd = -1;
-    int m_flags = 0;
-    bool m_set = false;
-};
 
 QByteArray bytesOf(const QString& path)
 {
@@ -193,7 +115,7 @@ private slots:
         // Nothing beside it: no temporary file, no journal.
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"Velquist.dat"_qs});
 
-        RawDb raw(m_path);
+        RawCatalogue raw(m_path);
         QStringList expected;
         for (const char* name : Categories::creationOrder())
             expected << QLatin1String(name);
@@ -236,7 +158,7 @@ private slots:
         QDir(folder).removeRecursively();
         if (lockFolder)
             QVERIFY(QDir().mkdir(folder));
-        const Immutable locked(lockFolder ? folder : QString());
+        const ReadOnlyFile locked(lockFolder ? folder : QString());
         if (lockFolder && !locked.isSet())
             QSKIP("the immutable attribute is not available here");
 
@@ -387,7 +309,7 @@ private slots:
         CatalogueStore store(m_path);
         const qint64 id = catalogueWithEntry(store);
         {
-            RawDb other(m_path);
+            RawCatalogue other(m_path);
             QVERIFY(other.exec(sabotage));
         }
 
@@ -395,7 +317,7 @@ private slots:
         QVERIFY(!result.ok);
         QVERIFY(!result.error.isEmpty());
         QCOMPARE(listed(store, Programs), (Listed{{id, QStringLiteral("Запись")}}));
-        RawDb raw(m_path);
+        RawCatalogue raw(m_path);
         const bool targetKept = sabotage.startsWith(u"CREATE");
         QCOMPARE(raw.column(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Games'")),
                  QStringList{targetKept ? u"1"_qs : u"0"_qs});
@@ -408,7 +330,7 @@ private slots:
         CatalogueStore store(m_path);
         const qint64 id = catalogueWithEntry(store);
         {
-            RawDb other(m_path);
+            RawCatalogue other(m_path);
             QVERIFY(
                 other.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"Programs\" WHEN NEW.Name = 'bad' "
                                           "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
@@ -458,7 +380,7 @@ private slots:
         } else if (kind == u"folder") {
             QVERIFY(QDir().mkdir(m_path));
         } else if (kind == u"noRef") {
-            RawDb raw(m_path);
+            RawCatalogue raw(m_path);
             QVERIFY(raw.exec(QStringLiteral("CREATE TABLE \"Games\" (\"Name\" VARCHAR(50))")));
         } else if (kind != u"missing") {
             CatalogueStore store(m_path);
@@ -479,7 +401,7 @@ private slots:
             writeFile(m_path, bytes);
         }
 
-        std::optional<RawDb> locker;
+        std::optional<RawCatalogue> locker;
         if (kind == u"locked") {
             locker.emplace(m_path);
             QVERIFY(locker->exec(QStringLiteral("BEGIN EXCLUSIVE")));
@@ -503,7 +425,7 @@ private slots:
     void openAddsMissingTables()
     {
         {
-            RawDb raw(m_path);
+            RawCatalogue raw(m_path);
             QVERIFY(raw.exec(QStringLiteral("CREATE TABLE \"Programs\" (\"Name\" VARCHAR(50), \"Ref\" TEXT)")));
             QVERIFY(raw.exec(QStringLiteral("INSERT INTO \"Programs\" VALUES ('Старая', 'запись')")));
             QVERIFY(raw.exec(QStringLiteral("CREATE TABLE Notes (x)")));
@@ -515,7 +437,7 @@ private slots:
         QCOMPARE(listed(store, Programs), (Listed{{1, QStringLiteral("Старая")}}));
         store.close();
 
-        RawDb raw(m_path);
+        RawCatalogue raw(m_path);
         QStringList expected{Programs, QStringLiteral("Notes")};
         for (const char* name : Categories::creationOrder()) {
             if (QLatin1String(name) != Programs)
@@ -533,7 +455,7 @@ private slots:
             id = catalogueWithEntry(store);
         }
         const QByteArray before = bytesOf(m_path);
-        const Immutable locked(m_path);
+        const ReadOnlyFile locked(m_path);
         if (!locked.isSet())
             QSKIP("the immutable attribute is not available here");
 
@@ -556,11 +478,11 @@ private slots:
     void readOnlyFileWithMissingTablesIsRefused()
     {
         {
-            RawDb raw(m_path);
+            RawCatalogue raw(m_path);
             QVERIFY(raw.exec(QStringLiteral("CREATE TABLE \"Programs\" (\"Name\" VARCHAR(50), \"Ref\" TEXT)")));
         }
         const QByteArray before = bytesOf(m_path);
-        const Immutable locked(m_path);
+        const ReadOnlyFile locked(m_path);
         if (!locked.isSet())
             QSKIP("the immutable attribute is not available here");
 

@@ -3,9 +3,9 @@
 #include "screenshots/frmSelectScreenShot.h"
 #include "support/MainWindowFixture.h"
 #include "support/UserInput.h"
-#include "ui/main/TitleListModel.h"
+#include "catalogue/TitleListModel.h"
 #include "ui/main/frmMain.h"
-#include "ui/presentation/VistaButton.h"
+#include "widgets/VistaButton.h"
 
 #include <QDir>
 #include <QFile>

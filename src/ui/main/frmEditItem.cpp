@@ -2,11 +2,11 @@
 
 #include "platform/AppContext.h"
 #include "platform/Localisation.h"
-#include "platform/Twips.h"
+#include "widgets/Twips.h"
 #include "platform/WindowServices.h"
 #include "ui/main/frmAddNewField.h"
 #include "ui/main/frmMain.h"
-#include "ui/presentation/VistaButton.h"
+#include "widgets/VistaButton.h"
 
 #include <QCheckBox>
 #include <QLabel>

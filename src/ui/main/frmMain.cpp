@@ -5,13 +5,13 @@
 #include "platform/Artwork.h"
 #include "platform/InterfaceFont.h"
 #include "platform/Localisation.h"
-#include "platform/Twips.h"
+#include "widgets/Twips.h"
 #include "platform/WindowServices.h"
 #include "platform/clsCommonDialog.h"
 #include "screenshots/ScreenshotStore.h"
 #include "settings/Readings.h"
-#include "ui/main/TitleListModel.h"
-#include "ui/presentation/VistaButton.h"
+#include "catalogue/TitleListModel.h"
+#include "widgets/VistaButton.h"
 
 #include <QAction>
 #include <QApplication>

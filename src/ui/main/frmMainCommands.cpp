@@ -4,9 +4,9 @@
 #include "screenshots/frmScreen.h"
 #include "screenshots/frmSelectScreenShot.h"
 #include "settings/Cp1251.h"
-#include "ui/main/TitleListModel.h"
+#include "catalogue/TitleListModel.h"
 #include "ui/main/frmMain.h"
-#include "ui/presentation/VistaButton.h"
+#include "widgets/VistaButton.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,10 +1,12 @@
 #include "support/MainWindowFixture.h"
+#include "support/RawCatalogue.h"
+#include "support/ReadOnlyFile.h"
 #include "support/UserInput.h"
-#include "ui/main/TitleListModel.h"
+#include "catalogue/TitleListModel.h"
 #include "ui/main/frmAddNewField.h"
 #include "ui/main/frmEditItem.h"
 #include "ui/main/frmMain.h"
-#include "ui/presentation/VistaButton.h"
+#include "widgets/VistaButton.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -13,9 +15,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -75,63 +74,6 @@ QString shownTitle(const ShownMessage& message)
 {
     return message.title.isEmpty() ? QStringLiteral("Velquist") : message.title;
 }
-
-// Another program's connection to the catalogue file.
-class OtherProgram {
-public:
-    explicit OtherProgram(const QString& path) : m_name(QStringLiteral("other-%1").arg(++s_count))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        db.open();
-    }
-    ~OtherProgram()
-    {
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    bool exec(const QString& sql)
-    {
-        QSqlQuery query(QSqlDatabase::database(m_name, false));
-        if (query.exec(sql))
-            return true;
-        qWarning() << sql << query.lastError().text();
-        return false;
-    }
-
-private:
-    QString m_name;
-    static inline int s_count = 0;
-};
-
-// Makes a file unwritable even for root (the immutable flag), and writable again on destruction.
-class Unwritable {
-public:
-    explicit Unwritable(const QString& path) : m_path(path)
-    {
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-        if (m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &m_flags) == 0) {
-            int flags = m_flags | FS_IMMUTABLE_FL;
-            m_set = ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-    }
-    ~Unwritable()
-    {
-        if (m_set)
-            ::ioctl(m_fd, FS_IOC_SETFLAGS, &m_flags);
-        if (m_fd >= 0)
-            ::close(m_fd);
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    }
-    bool works() const { return ::access(QFile::encodeName(m_path).constData(), W_OK) != 0; }
-
-private:
-    QString m_path;
-    int m_fd = -1;
-    int m_flags = 0;
-    bool m_set = false;
-};
 
 enum class Operation { Add, Update, Delete, Move };
 enum class Sabotage { Locked, ReadOnly, RemovedTable, FailingWrite };
@@ -457,15 +399,15 @@ private slots:
             QVERIFY(edit);
         }
 
-        std::unique_ptr<OtherProgram> other = std::make_unique<OtherProgram>(path);
-        std::unique_ptr<Unwritable> unwritable;
+        std::unique_ptr<RawCatalogue> other = std::make_unique<RawCatalogue>(path);
+        std::unique_ptr<ReadOnlyFile> unwritable;
         switch (sabotage) {
         case Sabotage::Locked:
             QVERIFY(other->exec(QStringLiteral("BEGIN EXCLUSIVE")));
             break;
         case Sabotage::ReadOnly:
             other.reset();
-            unwritable = std::make_unique<Unwritable>(path);
+            unwritable = std::make_unique<ReadOnlyFile>(path);
             if (!unwritable->works())
                 QSKIP("cannot make the catalogue file unwritable here");
             QVERIFY(m.t.context().catalogue().open().ok);
@@ -550,7 +492,7 @@ private slots:
         // An entry from an older catalogue, written by another program.
         qint64 old = 0;
         {
-            OtherProgram other(m.t.context().paths().catalogue());
+            RawCatalogue other(m.t.context().paths().catalogue());
             QVERIFY(other.exec(
                 QStringLiteral("INSERT INTO Programs (Name, Ref) VALUES ('%1', 'старый текст')").arg(title)));
         }

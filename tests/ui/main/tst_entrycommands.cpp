@@ -2,9 +2,9 @@
 #include "settings/Cp1251.h"
 #include "support/MainWindowFixture.h"
 #include "support/UserInput.h"
-#include "ui/main/TitleListModel.h"
+#include "catalogue/TitleListModel.h"
 #include "ui/main/frmMain.h"
-#include "ui/presentation/VistaButton.h"
+#include "widgets/VistaButton.h"
 
 #include <QAction>
 #include <QComboBox>

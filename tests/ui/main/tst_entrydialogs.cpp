@@ -1,11 +1,12 @@
-#include "platform/Twips.h"
+#include "widgets/Twips.h"
 #include "support/MainWindowFixture.h"
+#include "support/RawCatalogue.h"
 #include "support/UserInput.h"
-#include "ui/main/TitleListModel.h"
+#include "catalogue/TitleListModel.h"
 #include "ui/main/frmAddNewField.h"
 #include "ui/main/frmEditItem.h"
 #include "ui/main/frmMain.h"
-#include "ui/presentation/VistaButton.h"
+#include "widgets/VistaButton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,8 +16,6 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -219,15 +218,11 @@ private slots:
         UserInput::type(d->txtText, text);
         {
             // Another program holding the catalogue is set up from here; only the click is the user's.
-            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-            other.setDatabaseName(m.t.context().paths().catalogue());
-            QVERIFY(other.open());
+            RawCatalogue other(m.t.context().paths().catalogue());
             if (locked)
-                QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+                QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
             UserInput::click(d->cmdAdd);
-            other.close();
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("other"));
         QCOMPARE(m.messages().size(), 1);
         if (!message.isEmpty())
             QCOMPARE(m.messages().first().text, message);
@@ -372,17 +367,8 @@ private slots:
     {
         const QString longTitle = QString(60, QChar(u'ж'));
         MainWindowFixture m(Sample);
-        {
-            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-            other.setDatabaseName(m.t.context().paths().catalogue());
-            QVERIFY(other.open());
-            QSqlQuery insert(other);
-            insert.prepare(QStringLiteral("INSERT INTO Programs (Name, Ref) VALUES (?, 'старый текст')"));
-            insert.addBindValue(longTitle);
-            QVERIFY(insert.exec());
-            other.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        QVERIFY(RawCatalogue(m.t.context().paths().catalogue())
+                    .exec(QStringLiteral("INSERT INTO Programs (Name, Ref) VALUES ('%1', 'старый текст')").arg(longTitle)));
         // Choosing the category again reads the list anew.
         m.switchTo(QStringLiteral("Игры"));
         m.switchTo(QStringLiteral("Программы"));

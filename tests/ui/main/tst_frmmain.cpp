@@ -1,8 +1,9 @@
 #include "support/MainWindowFixture.h"
+#include "support/RawCatalogue.h"
 #include "support/UserInput.h"
-#include "ui/main/TitleListModel.h"
+#include "catalogue/TitleListModel.h"
 #include "ui/main/frmMain.h"
-#include "ui/presentation/VistaButton.h"
+#include "widgets/VistaButton.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -12,8 +13,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -313,14 +312,7 @@ private slots:
     void unreadableCategoryLeavesAnEmptyList()
     {
         MainWindowFixture m(Sample);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("saboteur"));
-            db.setDatabaseName(m.t.context().paths().catalogue());
-            QVERIFY(db.open());
-            QVERIFY(QSqlQuery(db).exec(QStringLiteral("DROP TABLE Games")));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("saboteur"));
+        QVERIFY(RawCatalogue(m.t.context().paths().catalogue()).exec(QStringLiteral("DROP TABLE Games")));
         m.switchTo(QStringLiteral("Игры"));
         QCOMPARE(m.t.dialogs().messages.size(), 1);
         QCOMPARE(m.t.dialogs().messages.first().icon, UserDialogs::Icon::Exclamation);

@@ -1,4 +1,4 @@
-#include "ui/presentation/VistaButtonFace.h"
+#include "widgets/VistaButtonFace.h"
 
 #include <algorithm>
 

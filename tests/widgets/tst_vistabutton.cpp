@@ -1,7 +1,7 @@
 // The push button's behaviour: events, fades (stepped by hand, never by waiting), label, keyboard, persistence.
 
-#include "ui/presentation/VistaButton.h"
-#include "ui/presentation/VistaButtonFace.h"
+#include "widgets/VistaButton.h"
+#include "widgets/VistaButtonFace.h"
 
 #include <QLabel>
 #include <QMetaMethod>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/presentation/VistaButtonStrips.h"
+#include "widgets/VistaButtonStrips.h"
 
 #include <QFont>
 #include <QImage>

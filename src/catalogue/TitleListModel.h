@@ -6,6 +6,7 @@
 #include <QCollator>
 #include <QHash>
 #include <QVector>
+#include <optional>
 
 // The titles of the shown category, sorted alphabetically with letter case ignored (Cyrillic and
 // Latin alike; the general collation puts Latin titles before Cyrillic ones). Every item carries
@@ -32,11 +33,15 @@ public:
     qint64 id(int position) const { return m_rows.at(position).id; }
     QStringList titles() const;
 
+    // True when a title equal to title, letter case ignored (both upper-cased), is listed. Answers
+    // in constant time, so a whole server list can be checked against 100,000 titles.
+    bool contains(const QString& title) const;
+
     // The first position whose title begins with prefix, both lower-cased; -1 when none.
     int firstMatch(const QString& prefix) const;
 
 private:
-    QCollator makeCollator() const;
+    static QString memberKey(const QString& title);
     bool lessThan(const TitleRow& a, const TitleRow& b) const;
     void rebuildIndex();
     void addToIndex(int position);
@@ -48,4 +53,6 @@ private:
     // in ascending order, so the first title that matches is the first in the list.
     QHash<quint32, QVector<int>> m_byFirst;
     QHash<quint32, QVector<int>> m_byFirstTwo;
+    // Upper-cased titles with the number of rows that carry each; made on first use.
+    mutable std::optional<QHash<QString, int>> m_members;
 };

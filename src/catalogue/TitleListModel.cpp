@@ -1,6 +1,7 @@
-#include "ui/main/TitleListModel.h"
+#include "catalogue/TitleListModel.h"
 
-#include <QLocale>
+#include "catalogue/TitleCollation.h"
+
 #include <algorithm>
 #include <numeric>
 #include <optional>
@@ -32,16 +33,7 @@ unsigned workerCount(qsizetype items)
 
 }  // namespace
 
-TitleListModel::TitleListModel(QObject* parent) : QAbstractListModel(parent), m_collator(makeCollator()) {}
-
-QCollator TitleListModel::makeCollator() const
-{
-    QCollator collator{QLocale(QLocale::English, QLocale::UnitedStates)};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(false);
-    collator.setIgnorePunctuation(false);
-    return collator;
-}
+TitleListModel::TitleListModel(QObject* parent) : QAbstractListModel(parent), m_collator(titleCollator()) {}
 
 int TitleListModel::rowCount(const QModelIndex& parent) const
 {
@@ -78,7 +70,7 @@ void TitleListModel::setRows(QVector<TitleRow> rows)
     // load, so each core makes a share with a collator of its own.
     std::vector<std::optional<QCollatorSortKey>> keys(size_t(count), std::nullopt);
     const auto makeKeys = [&](unsigned part) {
-        const QCollator collator = makeCollator();
+        const QCollator collator = titleCollator();
         for (qsizetype i = part; i < count; i += workers)
             keys[size_t(i)].emplace(collator.sortKey(rows.at(i).title));
     };
@@ -126,6 +118,7 @@ void TitleListModel::setRows(QVector<TitleRow> rows)
     for (int i : order)
         m_rows.push_back(std::move(rows[i]));
     rebuildIndex();
+    m_members.reset();
     endResetModel();
 }
 
@@ -202,6 +195,8 @@ int TitleListModel::insert(const TitleRow& row)
     shiftPositions(m_byFirstTwo, position, 1);
     m_rows.insert(position, row);
     addToIndex(position);
+    if (m_members)
+        ++(*m_members)[memberKey(row.title)];
     endInsertRows();
     return position;
 }
@@ -212,6 +207,11 @@ void TitleListModel::removeAt(int position)
         return;
     beginRemoveRows(QModelIndex(), position, position);
     removeFromIndex(position);
+    if (m_members) {
+        const auto it = m_members->find(memberKey(m_rows.at(position).title));
+        if (it != m_members->end() && --*it == 0)
+            m_members->erase(it);
+    }
     m_rows.removeAt(position);
     shiftPositions(m_byFirst, position + 1, -1);
     shiftPositions(m_byFirstTwo, position + 1, -1);
@@ -225,6 +225,24 @@ QStringList TitleListModel::titles() const
     for (const TitleRow& row : m_rows)
         out << row.title;
     return out;
+}
+
+QString TitleListModel::memberKey(const QString& title)
+{
+    return title.toUpper();
+}
+
+bool TitleListModel::contains(const QString& title) const
+{
+    // Made on the first question rather than at every load, which stays as quick as it was; kept in
+    // step with every insert and removal from then on.
+    if (!m_members) {
+        m_members.emplace();
+        m_members->reserve(m_rows.size());
+        for (const TitleRow& row : m_rows)
+            ++(*m_members)[memberKey(row.title)];
+    }
+    return m_members->contains(memberKey(title));
 }
 
 int TitleListModel::firstMatch(const QString& prefix) const

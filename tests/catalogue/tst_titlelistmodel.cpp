@@ -1,4 +1,4 @@
-#include "ui/main/TitleListModel.h"
+#include "catalogue/TitleListModel.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -16,6 +16,16 @@ int naiveFirstMatch(const TitleListModel& model, const QString& prefix)
             return i;
     }
     return -1;
+}
+
+// What the membership test must answer: any title equal to text when both are upper-cased.
+bool naiveContains(const TitleListModel& model, const QString& text)
+{
+    for (int i = 0; i < model.rowCount(); ++i) {
+        if (model.title(i).toUpper() == text.toUpper())
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -39,7 +49,7 @@ private slots:
     }
 
     // Inserting and removing keeps the search index in step with the list.
-    void searchAgreesWithAPlainScanThroughEdits()
+    void searchAndMembershipAgreeWithAPlainScanThroughEdits()
     {
         QRandomGenerator random(7);
         const QString letters = QStringLiteral("aAbBвВгГ ё'");
@@ -63,6 +73,8 @@ private slots:
                 model.insert({nextId++, randomText(5)});
             const QString prefix = randomText(3);
             QCOMPARE(model.firstMatch(prefix), naiveFirstMatch(model, prefix));
+            const QString probe = randomText(3);
+            QCOMPARE(model.contains(probe), naiveContains(model, probe));
         }
         QCOMPARE(model.firstMatch(QString()), model.rowCount() > 0 ? 0 : -1);
     }

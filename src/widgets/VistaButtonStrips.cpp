@@ -1,4 +1,4 @@
-#include "ui/presentation/VistaButtonStrips.h"
+#include "widgets/VistaButtonStrips.h"
 
 #include <QtGlobal>
 #include <algorithm>

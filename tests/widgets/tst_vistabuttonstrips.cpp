@@ -1,7 +1,7 @@
 // The button's picture strips and the nine-piece stretch, pixel by pixel.
 
-#include "ui/presentation/VistaButtonFace.h"
-#include "ui/presentation/VistaButtonStrips.h"
+#include "widgets/VistaButtonFace.h"
+#include "widgets/VistaButtonStrips.h"
 
 #include <QColor>
 #include <QSet>

@@ -1,7 +1,7 @@
 // On a screen scaled by 2 the button paints in device pixels: every pixel of the cell doubled, nothing blurred.
 
-#include "ui/presentation/VistaButton.h"
-#include "ui/presentation/VistaButtonFace.h"
+#include "widgets/VistaButton.h"
+#include "widgets/VistaButtonFace.h"
 
 #include <QApplication>
 #include <QSet>

@@ -1,6 +1,6 @@
-#include "ui/presentation/VistaButton.h"
+#include "widgets/VistaButton.h"
 
-#include "ui/presentation/VistaButtonFace.h"
+#include "widgets/VistaButtonFace.h"
 
 #include <QApplication>
 #include <QCursor>
