@@ -2,7 +2,7 @@
 
 #include "platform/AppContext.h"
 #include "platform/FileSystem.h"
-#include "settings/Readings.h"
+
 
 namespace GlobalMain {
 
@@ -61,8 +61,7 @@ bool start(AppContext& context, WindowLauncher& launcher)
     context.ProgVersion = programVersion();
     context.FullVersion = fullVersion();
 
-    const QString splash = context.ini().GetOption(QStringLiteral("SplashScreen"), QStringLiteral("True"));
-    if (Readings::booleanOr(splash, QStringLiteral("True")))
+    if (context.settings().flag(Option::SplashScreen))
         launcher.showSplash();
     else
         launcher.showMain();

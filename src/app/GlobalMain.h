@@ -1,16 +1,10 @@
 #pragma once
 
+#include "platform/WindowLauncher.h"
+
 #include <QString>
 
 class AppContext;
-
-// Opens the first window. The program opens real windows; tests record which one was asked for.
-class WindowLauncher {
-public:
-    virtual ~WindowLauncher() = default;
-    virtual void showSplash() = 0;
-    virtual void showMain() = 0;
-};
 
 namespace GlobalMain {
 

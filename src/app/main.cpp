@@ -77,8 +77,11 @@ int main(int argc, char* argv[])
 
     const QString programFolder =
         ProgramFolder::resolve(dataDir, QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
-    AppContext::Services services{std::make_unique<QtUserDialogs>(), std::make_unique<DesktopShell>(),
-                                  std::make_unique<ProcessEnd>(), std::make_unique<QtCommonDialogs>()};
+    AppContext::Services services;
+    services.dialogs = std::make_unique<QtUserDialogs>();
+    services.shell = std::make_unique<DesktopShell>();
+    services.programEnd = std::make_unique<ProcessEnd>();
+    services.commonDialogs = std::make_unique<QtCommonDialogs>();
     AppContext context(programFolder, std::move(services));
     MainLauncher launcher(context);
     if (!GlobalMain::start(context, launcher))

@@ -3,10 +3,22 @@
 AppContext::AppContext(const QString& programFolder, Services services)
     : m_paths{programFolder},
       m_ini(programFolder),
+      m_settings(m_ini),
       m_links(WebLinks::load(programFolder)),
       m_catalogue(m_paths.catalogue()),
       m_services(std::move(services))
 {
+    // A service left out is a fault of the program's own wiring: stop at once and say which.
+    const std::pair<const char*, bool> present[] = {
+        {"dialogs", bool(m_services.dialogs)},
+        {"shell", bool(m_services.shell)},
+        {"programEnd", bool(m_services.programEnd)},
+        {"commonDialogs", bool(m_services.commonDialogs)},
+    };
+    for (const auto& [name, set] : present) {
+        if (!set)
+            qFatal("AppContext: the %s service was not given", name);
+    }
 }
 
 AppContext::~AppContext()
@@ -24,10 +36,4 @@ QList<QWidget*> AppContext::openWindows() const
             out << w.data();
     }
     return out;
-}
-
-void AppContext::registerWindow(QWidget* window)
-{
-    if (window)
-        m_windows.insert(QString::fromLatin1(window->metaObject()->className()), window);
 }

@@ -6,6 +6,7 @@
 #include "platform/Shell.h"
 #include "platform/UserDialogs.h"
 #include "settings/INI.h"
+#include "settings/Settings.h"
 #include "settings/WebLinks.h"
 
 #include <QHash>
@@ -30,6 +31,7 @@ struct AppPaths {
 // program-wide variables and the single instances of the windows.
 class AppContext {
 public:
+    // The services, each set by name; the context refuses to start without any of them.
     struct Services {
         std::unique_ptr<UserDialogs> dialogs;
         std::unique_ptr<Shell> shell;
@@ -44,6 +46,8 @@ public:
 
     const AppPaths& paths() const { return m_paths; }
     const INI& ini() const { return m_ini; }
+    // Options.ini through its key table, with the change notice windows follow.
+    const Settings& settings() const { return m_settings; }
     const WebLinks& links() const { return m_links; }
     CatalogueStore& catalogue() { return m_catalogue; }
 
@@ -61,7 +65,9 @@ public:
     QString ScreenFile;
     bool ScreenFromList = false;
 
-    // The single instance of window W: the open one, or a new one made by make().
+    // The single instance of window W: the open one, or a new one made (and loaded) by make().
+    // make may give nullptr for a window that decides at its load not to show. Every window's
+    // static opener goes through here.
     template <class W>
     W* window(const std::function<W*()>& make)
     {
@@ -69,15 +75,14 @@ public:
         if (W* existing = qobject_cast<W*>(m_windows.value(key).data()))
             return existing;
         W* created = make();
-        m_windows.insert(key, created);
+        if (created)
+            m_windows.insert(key, created);
         return created;
     }
     // The open window of the class named className, or nullptr.
     QWidget* existingWindow(const QString& className) const { return m_windows.value(className).data(); }
     // Every open window, by class name.
     QList<QWidget*> openWindows() const;
-    // Makes window the single instance of its class (for windows made outside window()).
-    void registerWindow(QWidget* window);
 
     // The open instance of window W, or nullptr.
     template <class W>
@@ -89,6 +94,7 @@ public:
 private:
     AppPaths m_paths;
     INI m_ini;
+    Settings m_settings;
     WebLinks m_links;
     CatalogueStore m_catalogue;
     Services m_services;

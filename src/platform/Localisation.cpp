@@ -77,18 +77,18 @@ void apply(const LanguageKeys::Row& row, QWidget* window, const QString& text)
 void LoadLanguage(AppContext& context, QWidget* window)
 {
     const INI& ini = context.ini();
-    const QString key = QStringLiteral("Lang");
+    const Settings& settings = context.settings();
     const QString repaired = LanguageKeys::russian();
 
-    if (LanguageKeys::classify(ini.GetOption(key, QString())) == LanguageKeys::Choice::Invalid) {
+    if (LanguageKeys::classify(settings.text(Option::Lang)) == LanguageKeys::Choice::Invalid) {
         context.dialogs().message(window, QStringLiteral("Invalid language. Trying to correct error."));
-        ini.SaveOption(key, repaired);
+        settings.save(Option::Lang, repaired);
     }
-    if (LanguageKeys::classify(ini.GetOption(key, QString())) != LanguageKeys::Choice::Alternative)
+    if (LanguageKeys::classify(settings.text(Option::Lang)) != LanguageKeys::Choice::Alternative)
         return;
     if (ini.GetLangText(QStringLiteral("Caption")).isEmpty()) {
         context.dialogs().message(window, QStringLiteral("Language not found. Trying to correct error."));
-        ini.SaveOption(key, repaired);
+        settings.save(Option::Lang, repaired);
         return;
     }
 

@@ -4,7 +4,7 @@
 
 #include "platform/Artwork.h"
 #include "platform/Shell.h"
-#include "settings/INI.h"
+#include "settings/Settings.h"
 #include "settings/Readings.h"
 
 #include <QAbstractItemModel>
@@ -77,12 +77,11 @@ void SetWindowIcons(QWidget* window, const QString& iconName, bool ownerToo)
         window->setWindowIcon(icon);
 }
 
-void ApplyWindowSettings(const INI& ini, QWidget* window)
+void ApplyWindowSettings(const Settings& settings, QWidget* window)
 {
-    qint16 level =
-        Readings::numberOr(ini.GetOption(QStringLiteral("TraspLevel"), QStringLiteral("255")), QStringLiteral("255"));
+    qint16 level = settings.number(Option::TraspLevel);
     SetTransparency(window, level);
-    if (Readings::booleanOr(ini.GetOption(QStringLiteral("OnTop"), QStringLiteral("False")), QStringLiteral("False")))
+    if (settings.flag(Option::OnTop))
         MakeTopmost(window);
 }
 

@@ -6,7 +6,7 @@
 class QWidget;
 class QAbstractItemModel;
 class Shell;
-class INI;
+class Settings;
 class TitleListModel;
 
 // Small services every window calls: translucency, topmost placement, the program icon, opening an
@@ -31,7 +31,7 @@ void HideTitleBar(QWidget* window);
 
 // The settings step every window runs at load: the TraspLevel opacity, and the topmost band when
 // OnTop reads true.
-void ApplyWindowSettings(const INI& ini, QWidget* window);
+void ApplyWindowSettings(const Settings& settings, QWidget* window);
 
 // Whether this windowing system can show translucent windows.
 bool translucencySupported();

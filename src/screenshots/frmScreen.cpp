@@ -2,6 +2,7 @@
 
 #include "platform/AppContext.h"
 #include "platform/WindowServices.h"
+#include "settings/LanguageKeys.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -27,12 +28,15 @@ frmScreen::frmScreen(AppContext& context, QWidget* owner, const QStringList& lis
 
 frmScreen* frmScreen::open(AppContext& context, QWidget* owner, const QStringList& list, int index)
 {
-    auto* viewer = new frmScreen(context, owner, list, index);
-    if (!viewer->Form_Load()) {
-        delete viewer;
+    frmScreen* viewer = context.window<frmScreen>([&]() -> frmScreen* {
+        auto* made = new frmScreen(context, owner, list, index);
+        if (made->Form_Load())
+            return made;
+        delete made;
         return nullptr;
-    }
-    context.registerWindow(viewer);
+    });
+    if (!viewer)
+        return nullptr;
     viewer->setWindowModality(Qt::ApplicationModal);
     viewer->show();
     viewer->activateWindow();
@@ -53,7 +57,7 @@ bool frmScreen::Form_Load()
         return false;
     WindowServices::HideTitleBar(this);
     const QSize before = frameGeometry().size();
-    const bool padonak = m_context.ini().GetOption(QStringLiteral("Lang"), QString()) == QStringLiteral("падонак");
+    const bool padonak = LanguageKeys::classify(m_context.settings().text(Option::Lang)) == LanguageKeys::Choice::Alternative;
     setWindowTitle((padonak ? QStringLiteral("Малюног к ") : QStringLiteral("Скриншот к ")) + m_context.ItemName);
     const QSize after = frameGeometry().size();
     FrameExtraW = after.width() - before.width();
@@ -92,7 +96,7 @@ void frmScreen::display(const QString& path, const QImage& image)
 
 void frmScreen::ApplyViewerSettings()
 {
-    WindowServices::ApplyWindowSettings(m_context.ini(), this);
+    WindowServices::ApplyWindowSettings(m_context.settings(), this);
 }
 
 void frmScreen::showListed()

@@ -53,12 +53,15 @@ frmSelectScreenShot::frmSelectScreenShot(AppContext& context, ScreenshotStore& s
 
 frmSelectScreenShot* frmSelectScreenShot::open(AppContext& context, ScreenshotStore& store, QWidget* owner)
 {
-    auto* manager = new frmSelectScreenShot(context, store, owner);
-    if (!manager->Form_Load()) {
-        delete manager;
+    frmSelectScreenShot* manager = context.window<frmSelectScreenShot>([&]() -> frmSelectScreenShot* {
+        auto* made = new frmSelectScreenShot(context, store, owner);
+        if (made->Form_Load())
+            return made;
+        delete made;
         return nullptr;
-    }
-    context.registerWindow(manager);
+    });
+    if (!manager)
+        return nullptr;
     if (const QScreen* screen = manager->screen())
         manager->move(screen->geometry().center() - manager->rect().center());
     manager->setWindowModality(Qt::ApplicationModal);

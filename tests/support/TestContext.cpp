@@ -34,9 +34,11 @@ TestContext::TestContext(bool withCatalogue)
       m_commonDialogs(new ScriptedCommonDialogs)
 {
     QVERIFY2(m_dir.isValid(), "no temporary folder");
-    AppContext::Services services{std::unique_ptr<UserDialogs>(m_dialogs), std::unique_ptr<Shell>(m_shell),
-                                  std::unique_ptr<ProgramEnd>(m_end),
-                                  std::unique_ptr<CommonDialogBackend>(m_commonDialogs)};
+    AppContext::Services services;
+    services.dialogs.reset(m_dialogs);
+    services.shell.reset(m_shell);
+    services.programEnd.reset(m_end);
+    services.commonDialogs.reset(m_commonDialogs);
     m_context = std::make_unique<AppContext>(m_dir.path(), std::move(services));
     m_context->ProgVersion = QStringLiteral("5.0");
     m_context->FullVersion = QStringLiteral("5.0.500");

@@ -41,7 +41,7 @@ void prepare(QWidget* dialog, int widthTwips, int heightTwips)
 
 void applySettings(AppContext& context, QWidget* dialog)
 {
-    WindowServices::ApplyWindowSettings(context.ini(), dialog);
+    WindowServices::ApplyWindowSettings(context.settings(), dialog);
 }
 
 QLabel* picture(QWidget* dialog, int leftTwips, int topTwips)
@@ -117,6 +117,18 @@ frmAddNewField::frmAddNewField(AppContext& context, frmMain& owner)
 
     connect(cmdAdd, &VistaButton::Click, this, &frmAddNewField::cmdAdd_Click);
     connect(cmdCancel, &VistaButton::Click, this, &QWidget::close);
+}
+
+frmAddNewField* frmAddNewField::open(AppContext& context, frmMain& owner)
+{
+    auto* dialog = context.window<frmAddNewField>([&] {
+        auto* made = new frmAddNewField(context, owner);
+        made->Form_Load();
+        return made;
+    });
+    dialog->show();
+    dialog->activateWindow();
+    return dialog;
 }
 
 void frmAddNewField::Form_Load()

@@ -18,6 +18,8 @@ public:
     frmAddNewField(AppContext& context, frmMain& owner);
 
     // The load step: icons, settings, then the interface language.
+    // Makes (or raises) the single add dialog over the main window, loaded and shown.
+    static frmAddNewField* open(AppContext& context, frmMain& owner);
     void Form_Load();
     void GetSettingAddNew();
 

@@ -60,6 +60,19 @@ frmEditItem::frmEditItem(AppContext& context, frmMain& owner) : QWidget(&owner),
     connect(VistaButton2, &VistaButton::Click, this, &QWidget::close);
 }
 
+frmEditItem* frmEditItem::open(AppContext& context, frmMain& owner, const QString& title, const QString& text)
+{
+    auto* dialog = context.window<frmEditItem>([&] {
+        auto* made = new frmEditItem(context, owner);
+        made->Form_Load();
+        return made;
+    });
+    dialog->setEntry(title, text);
+    dialog->show();
+    dialog->activateWindow();
+    return dialog;
+}
+
 void frmEditItem::Form_Load()
 {
     WindowServices::SetWindowIcons(this, QStringLiteral("AAA"), true);

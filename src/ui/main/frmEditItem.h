@@ -18,6 +18,8 @@ public:
     frmEditItem(AppContext& context, frmMain& owner);
 
     // The load step: icons, settings, then the interface language.
+    // Makes (or raises) the single edit dialog over the main window with the entry to change.
+    static frmEditItem* open(AppContext& context, frmMain& owner, const QString& title, const QString& text);
     void Form_Load();
     void GetSettingEdit();
     // Fills the boxes with the entry to change.

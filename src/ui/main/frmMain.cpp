@@ -9,7 +9,8 @@
 #include "platform/WindowServices.h"
 #include "platform/clsCommonDialog.h"
 #include "screenshots/ScreenshotStore.h"
-#include "settings/Readings.h"
+#include "settings/LanguageKeys.h"
+#include "settings/Settings.h"
 #include "catalogue/TitleListModel.h"
 #include "widgets/VistaButton.h"
 
@@ -17,6 +18,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +70,31 @@ frmMain::frmMain(AppContext& context, QWidget* parent)
 }
 
 frmMain::~frmMain() = default;
+
+frmMain* frmMain::open(AppContext& context)
+{
+    frmMain* window = context.window<frmMain>([&] {
+        auto* made = new frmMain(context);
+        made->Form_Load();
+        // Centred on the screen at start.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect placed = made->frameGeometry();
+            placed.moveCenter(screen->availableGeometry().center());
+            made->move(placed.topLeft());
+        }
+        return made;
+    });
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+void frmMain::cmdConfig_Click() {}
+
+void frmMain::cmdUpdate_Click() {}
+
+void frmMain::cmdAbout_Click() {}
 
 void frmMain::buildControls()
 {
@@ -183,9 +211,9 @@ void frmMain::buildControls()
     connect(txtSearch, &QLineEdit::textChanged, this, [this] { txtSearch_Change(); });
     connect(cmdAddItem, &VistaButton::Click, this, &frmMain::cmdAddItem_Click);
     connect(cmdViewScreen, &VistaButton::Click, this, &frmMain::ViewScreenshots);
-    connect(cmdConfig, &VistaButton::Click, this, &frmMain::configRequested);
-    connect(cmdUpdate, &VistaButton::Click, this, &frmMain::updateRequested);
-    connect(cmdAbout, &VistaButton::Click, this, &frmMain::aboutRequested);
+    connect(cmdConfig, &VistaButton::Click, this, &frmMain::cmdConfig_Click);
+    connect(cmdUpdate, &VistaButton::Click, this, &frmMain::cmdUpdate_Click);
+    connect(cmdAbout, &VistaButton::Click, this, &frmMain::cmdAbout_Click);
     connect(Print_cmd, &VistaButton::Click, this, &frmMain::PrintEntry);
 }
 
@@ -211,9 +239,9 @@ void frmMain::Form_Load()
     GetSettingsMain();
     // Read the picture folder once now rather than on the first click of a title.
     screenshots().prepare();
-    const INI& ini = m_context.ini();
-    Frame1->setVisible(ini.GetOption(QStringLiteral("adds"), QString()) != QStringLiteral("1"));
-    if (ini.GetOption(QStringLiteral("Sex"), QString()) == QStringLiteral("rrhi covu"))
+    const Settings& settings = m_context.settings();
+    Frame1->setVisible(settings.text(Option::Adds) != QStringLiteral("1"));
+    if (settings.text(Option::Sex) == QStringLiteral("rrhi covu"))
         m_context.dialogs().message(this, QStringLiteral("rrhi covu!"));
     LoadLanguage(m_context, this);
     setWindowTitle(QStringLiteral("Velquist ") + m_context.ProgVersion);
@@ -222,18 +250,17 @@ void frmMain::Form_Load()
 
 void frmMain::GetSettingsMain()
 {
-    const INI& ini = m_context.ini();
-    Label1->setText(QStringLiteral("Программа запущена ") + ini.GetOption(QStringLiteral("RunCount"), QStringLiteral("1"))
-                    + QStringLiteral("й раз"));
+    const Settings& settings = m_context.settings();
+    Label1->setText(QStringLiteral("Программа запущена ") + settings.text(Option::RunCount) + QStringLiteral("й раз"));
     // The count is a plain whole number; anything else starts counting again from the default.
     bool isCount = false;
-    int runs = ini.GetOption(QStringLiteral("RunCount"), QStringLiteral("1")).trimmed().toInt(&isCount);
+    int runs = settings.text(Option::RunCount).trimmed().toInt(&isCount);
     if (!isCount || runs < 0 || runs == std::numeric_limits<int>::max())
         runs = 1;
-    ini.SaveOption(QStringLiteral("RunCount"), QString::number(runs + 1));
+    settings.save(Option::RunCount, QString::number(runs + 1));
 
-    WindowServices::ApplyWindowSettings(ini, this);
-    if (!Readings::booleanOr(ini.GetOption(QStringLiteral("ShowRun"), QStringLiteral("True")), QStringLiteral("True")))
+    WindowServices::ApplyWindowSettings(settings, this);
+    if (!settings.flag(Option::ShowRun))
         Label1->hide();
 }
 
@@ -382,7 +409,7 @@ void frmMain::txtSearch_Change()
     if (text == QStringLiteral("logo"))
         emit logoRequested();
     if (text == QStringLiteral("падонак"))
-        m_context.ini().SaveOption(QStringLiteral("Lang"), QStringLiteral("падонак"));
+        m_context.settings().save(Option::Lang, LanguageKeys::alternative());
     SearchInList();
 }
 

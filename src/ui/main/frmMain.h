@@ -25,6 +25,9 @@ public:
     explicit frmMain(AppContext& context, QWidget* parent = nullptr);
     ~frmMain() override;
 
+    // The program's single main window: made and loaded on first use, then raised.
+    static frmMain* open(AppContext& context);
+
     // The load step, in its order; the program calls it once before showing the window.
     void Form_Load();
 
@@ -94,13 +97,10 @@ public:
     ScreenshotStore& screenshots();
 
 signals:
-    // Hidden search words that open the small-tool and logo windows.
+    // The hidden search words for the small-tool and logo windows. Those windows are not built
+    // yet; until they are, the words are only announced.
     void smallToolRequested();
     void logoRequested();
-    // Buttons whose windows are opened by the program's start-up code.
-    void configRequested();
-    void updateRequested();
-    void aboutRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,6 +110,10 @@ private:
     void buildControls();
     void buildMenu();
     void connectMenu();
+    // The windows this window opens; a button whose window is still to come does nothing.
+    void cmdConfig_Click();
+    void cmdUpdate_Click();
+    void cmdAbout_Click();
     void Combo1_Click();
     void List1_Click();
     void List1_DblClick();

@@ -157,13 +157,7 @@ void frmMain::dropFromList(int position)
 
 void frmMain::cmdAddItem_Click()
 {
-    auto* dialog = m_context.window<frmAddNewField>([this] {
-        auto* made = new frmAddNewField(m_context, *this);
-        made->Form_Load();
-        return made;
-    });
-    dialog->show();
-    dialog->activateWindow();
+    frmAddNewField::open(m_context, *this);
 }
 
 void frmMain::mnuEditItem_Click()
@@ -172,12 +166,5 @@ void frmMain::mnuEditItem_Click()
     QString title, text;
     if (!storedEntry(title, text))
         return;
-    auto* dialog = m_context.window<frmEditItem>([this] {
-        auto* made = new frmEditItem(m_context, *this);
-        made->Form_Load();
-        return made;
-    });
-    dialog->setEntry(title, text);
-    dialog->show();
-    dialog->activateWindow();
+    frmEditItem::open(m_context, *this, title, text);
 }
