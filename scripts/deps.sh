@@ -5,7 +5,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
     sqlite3 xvfb xauth imagemagick poppler-utils fonts-dejavu-core fonts-liberation
-    qt6-translations-l10n xdotool tesseract-ocr tesseract-ocr-rus python3
+    qt6-translations-l10n xdotool x11-xserver-utils tesseract-ocr tesseract-ocr-rus python3
 )
 missing=()
 for p in "${packages[@]}"; do

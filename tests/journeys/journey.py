@@ -107,8 +107,29 @@ class Session:
                         LANG="C.UTF-8", LC_ALL="C.UTF-8")
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("WAYLAND_DISPLAY", None)
+        self.keyboard_with_cyrillic()
         self.process = None
         self.log = None
+
+    def keyboard_with_cyrillic(self):
+        """Puts every Cyrillic letter on a key of its own. Without this, xdotool types each letter by
+        re-mapping a spare key for a moment, and a busy program reads some of those keys under the
+        old mapping, so letters go missing."""
+        table = subprocess.run(["xmodmap", "-pke"], env=self.env, capture_output=True, text=True, check=True)
+        spare = []
+        for line in table.stdout.splitlines():
+            code, _, symbols = line.partition("=")
+            symbols = symbols.split()
+            if not symbols or symbols[0].startswith("XF86"):
+                spare.append(int(code.split()[1]))
+        letters = [chr(c) for c in range(ord("а"), ord("я") + 1)] + ["ё"]
+        if len(spare) < len(letters):
+            raise JourneyFailure("the X server's keyboard has too few spare keys for Cyrillic")
+        lines = []
+        for code, letter in zip(reversed(spare), letters):
+            lower, upper = "0x%x" % (0x1000000 + ord(letter)), "0x%x" % (0x1000000 + ord(letter.upper()))
+            lines.append("keycode %d = %s %s" % (code, lower, upper))
+        subprocess.run(["xmodmap", "-"], input="\n".join(lines) + "\n", env=self.env, text=True, check=True)
 
     # The program.
     def start(self, *args):
@@ -262,6 +283,16 @@ def similar(expected, seen, at_least=0.8):
     for start in range(0, max(1, len(seen) - n + 1)):
         best = max(best, difflib.SequenceMatcher(None, expected, seen[start:start + n]).ratio())
     return best >= at_least
+
+
+def eventually(check, timeout=5):
+    """True once check() holds; the program writes after its dialog has gone."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if check():
+            return True
+        time.sleep(0.1)
+    return check()
 
 
 def expect(condition, message):

@@ -5,9 +5,8 @@ import sqlite3
 import subprocess
 import time
 
-from journey import BACKGROUND, JourneyFailure, expect, expect_text, px, similar
-from controls import (ADD, COUNT, LIST, PRINT, SEARCH, VIEW_SCREEN, MainWindow, add_entries, first_start,
-                        region)
+from journey import BACKGROUND, JourneyFailure, eventually, expect, expect_text, px, similar
+from controls import PRINT, VIEW_SCREEN, MainWindow, add_entries, first_start, region
 
 TABLES = ["Games", "MobileGames", "MobilePhones", "OS", "Programs", "Tech", "WebSites", "Movie", "Other"]
 SIGN_OFF = "© Velquist velquist.example\r\n"
@@ -117,6 +116,7 @@ def journey_first_start(s):
 def journey_add_and_click(s):
     main = first_start(s)
     add_entries(main, [SAMPLE[2], SAMPLE[0]])
+    eventually(lambda: len(stored(s)) == 2)
     expect(stored(s) == dict([SAMPLE[2], SAMPLE[0]]), "the catalogue should hold both entries: %s" % stored(s))
     expect_text("Количество: 2", main.count_label(), "the count label after adding")
 
@@ -147,6 +147,7 @@ def journey_edit_move_delete(s):
     s.type(" Затем F5.")
     edit.click_twips(3720, 7200, 1575, 375)  # "Сохранить"
     s.gone(r"Редактирование записи")
+    eventually(lambda: stored(s)[SAMPLE[0][0]] != SAMPLE[0][1])
     expect(stored(s)[SAMPLE[0][0]] == SAMPLE[0][1] + " Затем F5.",
            "the edit should be stored: %r" % stored(s)[SAMPLE[0][0]])
 
@@ -156,6 +157,7 @@ def journey_edit_move_delete(s):
     main.click_row(2)
     shows(main, SAMPLE[2][1], "clicked before move")
     context_command(main, 2, "Перенести", "Игры")
+    eventually(lambda: stored(s, "Games"))
     games = stored(s, "Games")
     expect(games == {SAMPLE[2][0]: SAMPLE[2][1]}, "Игры should hold the moved entry with its own text: %s" % games)
     expect(SAMPLE[2][0] not in stored(s), "the moved entry should have left Программы")
@@ -166,6 +168,7 @@ def journey_edit_move_delete(s):
     main.click_row(1)
     s.key("Delete")
     answer_box(s, "Velquist", "Вы действительно хотите удалить запись Пасьянс ?", buttons=("Да", "Нет"))
+    eventually(lambda: len(stored(s)) == 1)
     expect(sorted(stored(s)) == [SAMPLE[0][0]], "only Калькулятор should be left: %s" % sorted(stored(s)))
     expect_text("Количество записей: 1", main.count_label("count-after-delete"), "the count label after delete")
 
@@ -179,6 +182,7 @@ def journey_save_entry_and_list(s):
     context_command(main, 1, "Сохранить", )
     file_dialog(s, "Сохранение пасхалки", entry)
     expected = ("Пасьянс\r\n" + SAMPLE[1][1] + "\r\n\r\n" + SIGN_OFF).encode("cp1251")
+    expect(eventually(lambda: os.path.exists(entry + ".txt")), "no entry file was written")
     with open(entry + ".txt", "rb") as f:
         got = f.read()
     expect(got == expected, "the entry file should hold %r, holds %r" % (expected, got))
@@ -195,6 +199,7 @@ def journey_save_entry_and_list(s):
     count = "Количество записей : 3\r\n"
     titles = "".join(title + "\r\n" for title, _ in SAMPLE)
     expected = (count + SIGN_OFF + "\r\n\r\n" + titles + "\r\n\r\n" + count + SIGN_OFF).encode("cp1251")
+    expect(eventually(lambda: os.path.exists(listing)), "no list file was written")
     with open(listing, "rb") as f:
         got = f.read()
     expect(got == expected, "the list file should hold %r, holds %r" % (expected, got))
@@ -215,6 +220,7 @@ def journey_pictures(s):
     context_command(main, 2, "Добавить")
     file_dialog(s, "Добавление скриншота для записи Тетрис", red)
     shots = os.path.join(s.data, "ScreenShots")
+    eventually(lambda: os.path.isdir(shots) and os.listdir(shots))
     expect(os.listdir(shots) == ["Тетрис.jpg"], "ScreenShots should hold Тетрис.jpg: %s" % os.listdir(shots))
 
     # One picture: the button opens the viewer straight away.
@@ -236,6 +242,7 @@ def journey_pictures(s):
     s.key("ctrl+a", "BackSpace")
     s.type("2")
     s.key("Return")
+    eventually(lambda: len(os.listdir(shots)) == 2)
     expect(sorted(os.listdir(shots)) == ["Тетрис.jpg", "Тетрис_2.jpg"],
            "ScreenShots should hold two pictures: %s" % os.listdir(shots))
 
