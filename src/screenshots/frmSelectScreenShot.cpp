@@ -7,6 +7,7 @@
 #include "screenshots/ScreenshotStore.h"
 #include "screenshots/frmScreen.h"
 #include "widgets/VistaButton.h"
+#include "widgets/WindowKit.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,8 +22,9 @@ frmSelectScreenShot::frmSelectScreenShot(AppContext& context, ScreenshotStore& s
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Выберите скриншот"));
     setFixedSize(Twips::px(3495), Twips::px(5910));
+    // The window is beige; its list keeps the white of a list box.
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(240, 238, 224));
+    palette.setColor(QPalette::Window, WindowKit::Background);
     setPalette(palette);
     setAutoFillBackground(true);
 

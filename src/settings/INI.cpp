@@ -1,5 +1,7 @@
 #include "settings/INI.h"
 
+#include "settings/SafeWrite.h"
+
 #include "settings/Cp1251.h"
 
 #include <QFile>
@@ -300,17 +302,7 @@ bool write(const QString& path, const QString& section, const QString& key, cons
     for (const Line& line : doc.lines)
         text += line.text + line.eol;
 
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = encodeFile(doc, text);
-    // commit() does not notice when its own flush of buffered bytes fails (full disk) and would put a
-    // cut-off file in place of the old one, so the bytes are flushed and checked first.
-    if (out.write(bytes) != bytes.size() || !out.flush() || out.error() != QFileDevice::NoError) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return writeFileSafely(path, encodeFile(doc, text));
 }
 
 } // namespace IniFile

@@ -1,5 +1,6 @@
 #include "widgets/VistaButton.h"
 
+#include "widgets/KeyCodes.h"
 #include "widgets/VistaButtonFace.h"
 
 #include <QApplication>
@@ -19,118 +20,8 @@ namespace {
 const QColor EnabledText(0, 0, 0);
 const QColor DisabledText(161, 161, 146);
 
-qint16 buttonCode(Qt::MouseButtons buttons)
-{
-    qint16 code = 0;
-    if (buttons & Qt::LeftButton)
-        code |= 1;
-    if (buttons & Qt::RightButton)
-        code |= 2;
-    if (buttons & Qt::MiddleButton)
-        code |= 4;
-    return code;
-}
-
-qint16 shiftCode(Qt::KeyboardModifiers modifiers)
-{
-    qint16 code = 0;
-    if (modifiers & Qt::ShiftModifier)
-        code |= 1;
-    if (modifiers & Qt::ControlModifier)
-        code |= 2;
-    if (modifiers & Qt::AltModifier)
-        code |= 4;
-    return code;
-}
-
-// Window code compares key codes with the classic virtual-key numbers (13 Enter, 27 Escape, 65 'A' ...).
-qint16 keyCode(int key)
-{
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
-        return static_cast<qint16>(key);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return static_cast<qint16>(112 + (key - Qt::Key_F1));
-    switch (key) {
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Shift:
-        return 16;
-    case Qt::Key_Control:
-        return 17;
-    case Qt::Key_Alt:
-        return 18;
-    case Qt::Key_Pause:
-        return 19;
-    case Qt::Key_CapsLock:
-        return 20;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_Space:
-        return 32;
-    case Qt::Key_PageUp:
-        return 33;
-    case Qt::Key_PageDown:
-        return 34;
-    case Qt::Key_End:
-        return 35;
-    case Qt::Key_Home:
-        return 36;
-    case Qt::Key_Left:
-        return 37;
-    case Qt::Key_Up:
-        return 38;
-    case Qt::Key_Right:
-        return 39;
-    case Qt::Key_Down:
-        return 40;
-    case Qt::Key_Insert:
-        return 45;
-    case Qt::Key_Delete:
-        return 46;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
-// ---- PropertyBag ----
-
-QVariant PropertyBag::ReadProperty(const QString& name, const QVariant& defaultValue) const
-{
-    for (const auto& [key, value] : m_values)
-        if (key == name)
-            return value;
-    return defaultValue;
-}
-
-void PropertyBag::WriteProperty(const QString& name, const QVariant& value, const QVariant& defaultValue)
-{
-    m_values.removeIf([&name](const QPair<QString, QVariant>& p) { return p.first == name; });
-    if (value != defaultValue)
-        m_values.append({name, value});
-}
-
-bool PropertyBag::contains(const QString& name) const
-{
-    return std::any_of(m_values.cbegin(), m_values.cend(), [&name](const auto& p) { return p.first == name; });
-}
-
-QStringList PropertyBag::names() const
-{
-    QStringList out;
-    for (const auto& p : m_values)
-        out << p.first;
-    return out;
-}
-
-// ---- VistaButton ----
 
 VistaButton::VistaButton(QWidget* parent)
     : QWidget(parent), lbl(new QLabel(QStringLiteral("Vista Button"), this)), MoveIn(new QTimer(this)),
@@ -385,14 +276,14 @@ void VistaButton::mousePressEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton)
         m_clickArmed = true;
     const QPointF pos = e->position();
-    handleMouseDown(buttonCode(e->button()), shiftCode(e->modifiers()), static_cast<float>(pos.x()),
+    handleMouseDown(KeyCodes::buttonCode(e->button()), KeyCodes::shiftCode(e->modifiers()), static_cast<float>(pos.x()),
                     static_cast<float>(pos.y()));
 }
 
 void VistaButton::mouseMoveEvent(QMouseEvent* e)
 {
     const QPointF pos = e->position();
-    handleMouseMove(buttonCode(e->buttons()), shiftCode(e->modifiers()), static_cast<float>(pos.x()),
+    handleMouseMove(KeyCodes::buttonCode(e->buttons()), KeyCodes::shiftCode(e->modifiers()), static_cast<float>(pos.x()),
                     static_cast<float>(pos.y()));
 }
 
@@ -403,7 +294,7 @@ void VistaButton::mouseReleaseEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton)
         m_clickArmed = false;
     QPointer<VistaButton> self(this);
-    handleMouseUp(buttonCode(e->button()), shiftCode(e->modifiers()), static_cast<float>(pos.x()),
+    handleMouseUp(KeyCodes::buttonCode(e->button()), KeyCodes::shiftCode(e->modifiers()), static_cast<float>(pos.x()),
                   static_cast<float>(pos.y()));
     if (self && click)
         emit Click();
@@ -509,8 +400,8 @@ void VistaButton::tickLeavePoll()
 void VistaButton::keyPressEvent(QKeyEvent* e)
 {
     QPointer<VistaButton> self(this);
-    qint16 code = keyCode(e->key());
-    qint16 shift = shiftCode(e->modifiers());
+    qint16 code = KeyCodes::keyCode(e->key());
+    qint16 shift = KeyCodes::shiftCode(e->modifiers());
     emit KeyDown(code, shift);
     if (!self)
         return;
@@ -540,8 +431,8 @@ void VistaButton::keyPressEvent(QKeyEvent* e)
 void VistaButton::keyReleaseEvent(QKeyEvent* e)
 {
     QPointer<VistaButton> self(this);
-    qint16 code = keyCode(e->key());
-    qint16 shift = shiftCode(e->modifiers());
+    qint16 code = KeyCodes::keyCode(e->key());
+    qint16 shift = KeyCodes::shiftCode(e->modifiers());
     emit KeyUp(code, shift);
     if (!self)
         return;

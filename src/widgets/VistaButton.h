@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/PropertyBag.h"
 #include "widgets/VistaButtonStrips.h"
 
 #include <QFont>
@@ -15,18 +16,6 @@
 
 class QLabel;
 class QTimer;
-
-// Saved properties of one control instance, in the order written; values equal to their default are not kept.
-class PropertyBag {
-public:
-    QVariant ReadProperty(const QString& name, const QVariant& defaultValue) const;
-    void WriteProperty(const QString& name, const QVariant& value, const QVariant& defaultValue);
-    bool contains(const QString& name) const;
-    QStringList names() const;
-
-private:
-    QList<QPair<QString, QVariant>> m_values;
-};
 
 // The program's push button: a bitmap face stretched over the control, a centred caption label and a fade
 // between its looks when the pointer enters, leaves, presses and releases.

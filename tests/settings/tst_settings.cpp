@@ -40,5 +40,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Settings)
+QTEST_GUILESS_MAIN(tst_Settings)
 #include "tst_settings.moc"

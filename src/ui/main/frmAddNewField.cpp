@@ -7,6 +7,7 @@
 #include "platform/WindowServices.h"
 #include "ui/main/frmMain.h"
 #include "widgets/VistaButton.h"
+#include "widgets/WindowKit.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -28,15 +29,14 @@ void prepare(QWidget* dialog, int widthTwips, int heightTwips)
     dialog->setFixedSize(Twips::px(widthTwips), Twips::px(heightTwips));
 
     QPalette palette = dialog->palette();
-    const QColor background(240, 238, 224);
+    const QColor background = WindowKit::Background;
     palette.setColor(QPalette::Window, background);
     palette.setColor(QPalette::Base, background);
     palette.setColor(QPalette::Button, background);
     dialog->setPalette(palette);
     dialog->setAutoFillBackground(true);
 
-    if (const QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen())
-        dialog->move(screen->availableGeometry().center() - dialog->rect().center());
+    WindowKit::centreOnScreen(dialog);
 }
 
 void applySettings(AppContext& context, QWidget* dialog)

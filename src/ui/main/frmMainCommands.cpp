@@ -3,7 +3,9 @@
 #include "screenshots/ScreenshotStore.h"
 #include "screenshots/frmScreen.h"
 #include "screenshots/frmSelectScreenShot.h"
-#include "settings/Cp1251.h"
+#include "platform/PagePrinter.h"
+#include "platform/TextFiles.h"
+#include "settings/SafeWrite.h"
 #include "catalogue/TitleListModel.h"
 #include "ui/main/frmMain.h"
 #include "widgets/VistaButton.h"
@@ -13,27 +15,10 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QSaveFile>
-#include <QTextLayout>
-#include <climits>
 
 // Commands on the selected entry and on the shown list: screenshots, saving as text, printing.
 
 namespace {
-
-const QString CrLf = QStringLiteral("\r\n");
-
-// The text with every line break as CR LF.
-QString withCrLf(QString text)
-{
-    text.replace(CrLf, QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text.replace(QLatin1Char('\n'), CrLf);
-}
-
-QString signOff(AppContext& context)
-{
-    return QStringLiteral("© Velquist ") + context.links().productDomain() + CrLf;
-}
 
 // Asks for the name of a text file; ".txt" is added unless the name ends in it. An existing file is
 // replaced only after the user agrees; saying no returns to the dialog. Empty on cancel.
@@ -60,79 +45,17 @@ QString chooseTextFile(frmMain* window, const QString& title)
     }
 }
 
-// Writes content in Windows-1251; on failure the old file (or none) stays and the user is told.
-void writeTextFile(frmMain* window, const QString& path, const QString& content)
+// Writes the file's bytes; on failure the old file (or none) stays and the user is told.
+void writeTextFile(frmMain* window, const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(Cp1251::encode(content)) >= 0 && file.commit())
+    QString error;
+    if (writeFileSafely(path, bytes, &error))
         return;
-    const QString error = file.errorString();
-    file.cancelWriting();
     window->context().dialogs().message(window,
                                         QStringLiteral("Не удалось сохранить файл ") + QDir::toNativeSeparators(path) +
                                             QStringLiteral(":\n") + error,
                                         UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
 }
-
-// Prints lines in the font from the top of the current page on, wrapping long lines at the page's
-// width and going on to a new page when one is full. Only the pages of a range chosen in the
-// printer dialog reach the paper.
-class PagePrinter {
-public:
-    PagePrinter(QPrinter& printer, QPainter& painter) : m_printer(printer), m_painter(painter)
-    {
-        const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-        m_width = page.width();
-        m_height = page.height();
-        if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-            m_from = printer.fromPage();
-            m_to = printer.toPage() > 0 ? printer.toPage() : INT_MAX;
-        }
-    }
-
-    void print(const QString& text, const QFont& font)
-    {
-        QTextLayout layout(text, font, &m_printer);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        qreal top = 0;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(m_width);
-            line.setPosition(QPointF(0, top));
-            top += line.height();
-        }
-        layout.endLayout();
-        for (int i = 0; i < layout.lineCount(); ++i) {
-            const QTextLine line = layout.lineAt(i);
-            if (m_y > 0 && m_y + line.height() > m_height) {
-                ++m_page;
-                m_y = 0;
-                if (m_printedAny && chosen(m_page))
-                    m_printer.newPage();
-            }
-            if (chosen(m_page)) {
-                line.draw(&m_painter, QPointF(0, m_y - line.y()));
-                m_printedAny = true;
-            }
-            m_y += line.height();
-        }
-    }
-
-private:
-    bool chosen(int page) const { return page >= m_from && page <= m_to; }
-
-    QPrinter& m_printer;
-    QPainter& m_painter;
-    qreal m_width = 0;
-    qreal m_height = 0;
-    qreal m_y = 0;
-    int m_page = 1;
-    int m_from = 1;
-    int m_to = INT_MAX;
-    bool m_printedAny = false;
-};
 
 } // namespace
 
@@ -216,11 +139,10 @@ void frmMain::SaveEntryText()
     QString title, text;
     if (!storedEntry(title, text))
         return;
-    const QString content = title + CrLf + withCrLf(text);
     const QString path = chooseTextFile(this, QStringLiteral("Сохранение пасхалки"));
     if (path.isEmpty())
         return;
-    writeTextFile(this, path, content + CrLf + CrLf + signOff(m_context));
+    writeTextFile(this, path, TextFiles::entryFile(title, text, m_context.links().productDomain()));
 }
 
 void frmMain::SaveListText()
@@ -228,12 +150,7 @@ void frmMain::SaveListText()
     const QString path = chooseTextFile(this, QStringLiteral("Сохранение списка"));
     if (path.isEmpty())
         return;
-    const QString count = QStringLiteral("Количество записей : ") + QString::number(m_titles->rowCount()) + CrLf;
-    QString content = count + signOff(m_context) + CrLf + CrLf;
-    for (const QString& title : m_titles->titles())
-        content += title + CrLf;
-    content += CrLf + CrLf + count + signOff(m_context);
-    writeTextFile(this, path, content);
+    writeTextFile(this, path, TextFiles::listFile(m_titles->titles(), m_context.links().productDomain()));
 }
 
 void frmMain::PrintEntry()
@@ -261,7 +178,7 @@ void frmMain::PrintEntry()
     bold.setBold(true);
     PagePrinter pages(printer, painter);
     pages.print(title, bold);
-    text.replace(CrLf, QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     for (const QString& line : text.split(QLatin1Char('\n')))
         pages.print(line, font);
     painter.end();
