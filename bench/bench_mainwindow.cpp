@@ -7,8 +7,8 @@
 
 #include "BenchSupport.h"
 #include "catalogue/CatalogueStore.h"
-#include "platform/AppContext.h"
 #include "catalogue/TitleListModel.h"
+#include "platform/AppContext.h"
 #include "ui/main/frmMain.h"
 
 #include <QApplication>
@@ -71,9 +71,9 @@ long peakMemoryKb()
 
 std::unique_ptr<AppContext> makeContext(const QString& folder)
 {
-    return std::make_unique<AppContext>(
-        folder, AppContext::Services{std::make_unique<SilentDialogs>(), std::make_unique<NoShell>(),
-                                     std::make_unique<NoEnd>(), nullptr});
+    return std::make_unique<AppContext>(folder, AppContext::Services{std::make_unique<SilentDialogs>(),
+                                                                     std::make_unique<NoShell>(),
+                                                                     std::make_unique<NoEnd>(), nullptr});
 }
 
 void fill(const QString& catalogue, int count)
@@ -113,7 +113,7 @@ long memoryOf(const QString& folder)
     return child.readAllStandardOutput().trimmed().toLong();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -179,8 +179,8 @@ int main(int argc, char* argv[])
 
     std::printf("Main window with %d titles in one category (median of runs)\n", count);
     std::printf("  reference: sqlite3 CLI, titles sorted     %8.2f ms\n", sqliteMs);
-    std::printf("  LoadDB (read, sort, fill the list)        %8.2f ms  = %.2fx the reference (goal <= 3x)\n",
-                loadMs, loadMs / sqliteMs);
+    std::printf("  LoadDB (read, sort, fill the list)        %8.2f ms  = %.2fx the reference (goal <= 3x)\n", loadMs,
+                loadMs / sqliteMs);
     std::printf("    of which reading the titles              %8.2f ms\n", readMs);
     std::printf("    of which sorting and indexing            %8.2f ms\n", sortMs);
     std::printf("  keystroke search, prefix in the middle    %8.3f ms  (goal <= 1 ms)\n", searchMiddleMs);

@@ -29,4 +29,4 @@ bool isTable(const QString& tableName);
 // The category shown at start.
 const Category& startCategory();
 
-}  // namespace Categories
+} // namespace Categories

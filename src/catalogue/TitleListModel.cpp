@@ -31,9 +31,11 @@ unsigned workerCount(qsizetype items)
     return std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
 }
 
-}  // namespace
+} // namespace
 
-TitleListModel::TitleListModel(QObject* parent) : QAbstractListModel(parent), m_collator(titleCollator()) {}
+TitleListModel::TitleListModel(QObject* parent) : QAbstractListModel(parent), m_collator(titleCollator())
+{
+}
 
 int TitleListModel::rowCount(const QModelIndex& parent) const
 {
@@ -183,7 +185,7 @@ void shiftPositions(QHash<quint32, QVector<int>>& index, int from, int step)
     }
 }
 
-}  // namespace
+} // namespace
 
 int TitleListModel::insert(const TitleRow& row)
 {

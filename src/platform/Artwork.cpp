@@ -21,8 +21,7 @@ QPainterPath eggPath(const QRectF& box)
     path.cubicTo(QPointF(cx + w * 0.42, top), QPointF(cx + w * 0.5, waist - (bottom - top) * 0.2),
                  QPointF(cx + w * 0.5, waist));
     path.cubicTo(QPointF(cx + w * 0.5, bottom), QPointF(cx - w * 0.5, bottom), QPointF(cx - w * 0.5, waist));
-    path.cubicTo(QPointF(cx - w * 0.5, waist - (bottom - top) * 0.2), QPointF(cx - w * 0.42, top),
-                 QPointF(cx, top));
+    path.cubicTo(QPointF(cx - w * 0.5, waist - (bottom - top) * 0.2), QPointF(cx - w * 0.42, top), QPointF(cx, top));
     return path;
 }
 
@@ -56,7 +55,7 @@ void paintEgg(QPainter& p, const QRectF& box)
     p.drawPath(egg);
 }
 
-}  // namespace
+} // namespace
 
 QPixmap eggPicture(int size)
 {
@@ -101,8 +100,7 @@ QPixmap banner(const QString& partnerDomain)
     body.setBold(false);
     p.setFont(body);
     p.setPen(QColor(230, 236, 248));
-    p.drawText(QRect(82, 38, 250, 20), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Новые находки каждый день"));
+    p.drawText(QRect(82, 38, 250, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Новые находки каждый день"));
     body.setBold(true);
     body.setUnderline(true);
     p.setFont(body);
@@ -115,4 +113,4 @@ QPixmap banner(const QString& partnerDomain)
     return pixmap;
 }
 
-}  // namespace Artwork
+} // namespace Artwork

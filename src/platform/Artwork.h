@@ -14,4 +14,4 @@ QPixmap eggPicture(int size);
 // The 338 × 94 banner advertising the partner site.
 QPixmap banner(const QString& partnerDomain);
 
-}  // namespace Artwork
+} // namespace Artwork

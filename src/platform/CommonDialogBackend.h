@@ -16,12 +16,12 @@ public:
         QWidget* owner = nullptr;
         bool save = false;
         QString title;
-        QStringList nameFilters;  // Qt's form: "Description (*.a *.b)"
-        int filterIndex = 0;      // 0-based
+        QStringList nameFilters; // Qt's form: "Description (*.a *.b)"
+        int filterIndex = 0;     // 0-based
         QString initialFolder;
         QString defaultSuffix;
-        bool confirmOverwrite = false;  // save: ask before choosing an existing file
-        bool mustExist = false;         // open: only an existing file can be chosen
+        bool confirmOverwrite = false; // save: ask before choosing an existing file
+        bool mustExist = false;        // open: only an existing file can be chosen
     };
 
     virtual ~CommonDialogBackend() = default;

@@ -14,8 +14,8 @@ public:
     virtual ~UserDialogs() = default;
 
     // A message box; an empty title shows the application title "Velquist".
-    virtual Answer message(QWidget* parent, const QString& text, Buttons buttons = Buttons::Ok,
-                           Icon icon = Icon::None, const QString& title = QString()) = 0;
+    virtual Answer message(QWidget* parent, const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+                           const QString& title = QString()) = 0;
     // An input box: the typed text, or the empty text when the user cancels.
     virtual QString input(QWidget* parent, const QString& prompt, const QString& title,
                           const QString& initial = QString()) = 0;
@@ -25,8 +25,6 @@ public:
 
 class QtUserDialogs : public UserDialogs {
 public:
-    Answer message(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
-                   const QString& title) override;
-    QString input(QWidget* parent, const QString& prompt, const QString& title,
-                  const QString& initial) override;
+    Answer message(QWidget* parent, const QString& text, Buttons buttons, Icon icon, const QString& title) override;
+    QString input(QWidget* parent, const QString& prompt, const QString& title, const QString& initial) override;
 };

@@ -57,7 +57,8 @@ bool frmScreen::Form_Load()
         return false;
     WindowServices::HideTitleBar(this);
     const QSize before = frameGeometry().size();
-    const bool padonak = LanguageKeys::classify(m_context.settings().text(Option::Lang)) == LanguageKeys::Choice::Alternative;
+    const bool padonak =
+        LanguageKeys::classify(m_context.settings().text(Option::Lang)) == LanguageKeys::Choice::Alternative;
     setWindowTitle((padonak ? QStringLiteral("Малюног к ") : QStringLiteral("Скриншот к ")) + m_context.ItemName);
     const QSize after = frameGeometry().size();
     FrameExtraW = after.width() - before.width();

@@ -2,10 +2,10 @@
 
 #include "platform/AppContext.h"
 #include "platform/Localisation.h"
-#include "widgets/Twips.h"
 #include "platform/WindowServices.h"
 #include "screenshots/ScreenshotStore.h"
 #include "screenshots/frmScreen.h"
+#include "widgets/Twips.h"
 #include "widgets/VistaButton.h"
 #include "widgets/WindowKit.h"
 

@@ -11,4 +11,4 @@ QString decode(const QByteArray& bytes);
 QByteArray encode(const QString& text);
 bool canEncode(const QString& text);
 
-}  // namespace Cp1251
+} // namespace Cp1251

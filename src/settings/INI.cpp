@@ -1,8 +1,7 @@
 #include "settings/INI.h"
 
-#include "settings/SafeWrite.h"
-
 #include "settings/Cp1251.h"
+#include "settings/SafeWrite.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -17,4 +17,4 @@ qint16 numberOr(const QString& text, const QString& fallback);
 std::optional<bool> boolean(const QString& text);
 bool booleanOr(const QString& text, const QString& fallback);
 
-}  // namespace Readings
+} // namespace Readings

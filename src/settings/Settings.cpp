@@ -16,7 +16,9 @@ QString fallbackOf(const Option::Key& key)
 
 } // namespace
 
-Settings::Settings(const INI& ini, QObject* parent) : QObject(parent), m_ini(ini) {}
+Settings::Settings(const INI& ini, QObject* parent) : QObject(parent), m_ini(ini)
+{
+}
 
 QString Settings::text(const Option::Key& key) const
 {

@@ -44,7 +44,10 @@ public:
     qint16 number(const Option::Key& key) const;
     // Writes the value at once; false when the file could not be written. Announces the change.
     bool save(const Option::Key& key, const QString& value) const;
-    bool saveFlag(const Option::Key& key, bool on) const { return save(key, on ? QStringLiteral("1") : QStringLiteral("0")); }
+    bool saveFlag(const Option::Key& key, bool on) const
+    {
+        return save(key, on ? QStringLiteral("1") : QStringLiteral("0"));
+    }
 
 signals:
     void changed(const QString& key) const;

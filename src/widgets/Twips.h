@@ -18,4 +18,4 @@ inline QRect rect(int left, int top, int width, int height)
     return QRect(px(left), px(top), px(width), px(height));
 }
 
-}  // namespace Twips
+} // namespace Twips

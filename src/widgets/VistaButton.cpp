@@ -22,7 +22,6 @@ const QColor DisabledText(161, 161, 146);
 
 } // namespace
 
-
 VistaButton::VistaButton(QWidget* parent)
     : QWidget(parent), lbl(new QLabel(QStringLiteral("Vista Button"), this)), MoveIn(new QTimer(this)),
       Timer1(new QTimer(this)), pc(VistaButtonStrips::restingLooks()), moves(VistaButtonStrips::hoverFade()),
@@ -283,8 +282,8 @@ void VistaButton::mousePressEvent(QMouseEvent* e)
 void VistaButton::mouseMoveEvent(QMouseEvent* e)
 {
     const QPointF pos = e->position();
-    handleMouseMove(KeyCodes::buttonCode(e->buttons()), KeyCodes::shiftCode(e->modifiers()), static_cast<float>(pos.x()),
-                    static_cast<float>(pos.y()));
+    handleMouseMove(KeyCodes::buttonCode(e->buttons()), KeyCodes::shiftCode(e->modifiers()),
+                    static_cast<float>(pos.x()), static_cast<float>(pos.y()));
 }
 
 void VistaButton::mouseReleaseEvent(QMouseEvent* e)

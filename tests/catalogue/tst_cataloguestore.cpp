@@ -1,7 +1,7 @@
 #include "catalogue/CatalogueStore.h"
+#include "catalogue/Categories.h"
 #include "support/RawCatalogue.h"
 #include "support/ReadOnlyFile.h"
-#include "catalogue/Categories.h"
 
 #include <QDir>
 #include <QFile>

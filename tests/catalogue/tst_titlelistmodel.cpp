@@ -28,7 +28,7 @@ bool naiveContains(const TitleListModel& model, const QString& text)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 class tst_TitleListModel : public QObject {
     Q_OBJECT
@@ -36,12 +36,16 @@ private slots:
     void sortsIgnoringLetterCaseAndKeepsTwins()
     {
         TitleListModel model;
-        model.setRows({{1, QStringLiteral("banana")}, {2, QStringLiteral("Ёж")}, {3, QStringLiteral("Apple")},
-                       {4, QStringLiteral("ель")}, {5, QStringLiteral("apple")}, {6, QStringLiteral("Яблоко")},
+        model.setRows({{1, QStringLiteral("banana")},
+                       {2, QStringLiteral("Ёж")},
+                       {3, QStringLiteral("Apple")},
+                       {4, QStringLiteral("ель")},
+                       {5, QStringLiteral("apple")},
+                       {6, QStringLiteral("Яблоко")},
                        {7, QStringLiteral("ЕЛЬ")}});
-        QCOMPARE(model.titles(), (QStringList{QStringLiteral("Apple"), QStringLiteral("apple"), QStringLiteral("banana"),
-                                              QStringLiteral("Ёж"), QStringLiteral("ель"), QStringLiteral("ЕЛЬ"),
-                                              QStringLiteral("Яблоко")}));
+        QCOMPARE(model.titles(), (QStringList{QStringLiteral("Apple"), QStringLiteral("apple"),
+                                              QStringLiteral("banana"), QStringLiteral("Ёж"), QStringLiteral("ель"),
+                                              QStringLiteral("ЕЛЬ"), QStringLiteral("Яблоко")}));
         // Ё sorts with Е, as in a Russian dictionary.
         // Titles equal but for letter case keep the order of their rows; each item keeps its own row.
         QCOMPARE(model.id(0), qint64(3));
@@ -100,7 +104,8 @@ private slots:
             const int order = collator.compare(model.title(i - 1), model.title(i));
             QVERIFY2(order < 0 || (order == 0 && model.id(i - 1) < model.id(i)), qPrintable(QString::number(i)));
         }
-        for (const QString& prefix : {QStringLiteral("я"), QStringLiteral("Za"), QStringLiteral("ё1"), QStringLiteral("q")})
+        for (const QString& prefix :
+             {QStringLiteral("я"), QStringLiteral("Za"), QStringLiteral("ё1"), QStringLiteral("q")})
             QCOMPARE(model.firstMatch(prefix), naiveFirstMatch(model, prefix));
     }
 

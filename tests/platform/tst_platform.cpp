@@ -70,14 +70,18 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("parts");
-        QTest::newRow("plain") << QStringLiteral("explorer /home/me") << QStringList{QStringLiteral("explorer"), QStringLiteral("/home/me")};
+        QTest::newRow("plain") << QStringLiteral("explorer /home/me")
+                               << QStringList{QStringLiteral("explorer"), QStringLiteral("/home/me")};
         QTest::newRow("double quotes") << QStringLiteral("\"my prog\" \"a b\" c")
-                                       << QStringList{QStringLiteral("my prog"), QStringLiteral("a b"), QStringLiteral("c")};
-        QTest::newRow("single quotes keep everything") << QStringLiteral("echo '$HOME; rm -rf /'")
-                                                       << QStringList{QStringLiteral("echo"), QStringLiteral("$HOME; rm -rf /")};
-        QTest::newRow("metacharacters are plain") << QStringLiteral("a;b | c > d")
-                                                  << QStringList{QStringLiteral("a;b"), QStringLiteral("|"), QStringLiteral("c"),
-                                                                 QStringLiteral(">"), QStringLiteral("d")};
+                                       << QStringList{QStringLiteral("my prog"), QStringLiteral("a b"),
+                                                      QStringLiteral("c")};
+        QTest::newRow("single quotes keep everything")
+            << QStringLiteral("echo '$HOME; rm -rf /'")
+            << QStringList{QStringLiteral("echo"), QStringLiteral("$HOME; rm -rf /")};
+        QTest::newRow("metacharacters are plain")
+            << QStringLiteral("a;b | c > d")
+            << QStringList{QStringLiteral("a;b"), QStringLiteral("|"), QStringLiteral("c"), QStringLiteral(">"),
+                           QStringLiteral("d")};
         QTest::newRow("escaped blank") << QStringLiteral("a\\ b") << QStringList{QStringLiteral("a b")};
         QTest::newRow("windows path") << QStringLiteral("explorer C:\\Games\\Velquist")
                                       << QStringList{QStringLiteral("explorer"), QStringLiteral("C:\\Games\\Velquist")};

@@ -13,8 +13,8 @@ private slots:
         const QString signOff = QStringLiteral("© Velquist velquist.example\r\n");
         QTest::newRow("CR LF kept") << QStringLiteral("строка 1\r\nстрока 2")
                                     << QStringLiteral("Тест\r\nстрока 1\r\nстрока 2\r\n\r\n") + signOff;
-        QTest::newRow("LF and lone CR become CR LF") << QStringLiteral("a\nb\rc")
-                                                     << QStringLiteral("Тест\r\na\r\nb\r\nc\r\n\r\n") + signOff;
+        QTest::newRow("LF and lone CR become CR LF")
+            << QStringLiteral("a\nb\rc") << QStringLiteral("Тест\r\na\r\nb\r\nc\r\n\r\n") + signOff;
         QTest::newRow("empty text") << QString() << QStringLiteral("Тест\r\n\r\n\r\n") + signOff;
     }
 

@@ -1,9 +1,9 @@
+#include "catalogue/TitleListModel.h"
 #include "screenshots/ScreenshotStore.h"
 #include "screenshots/frmScreen.h"
 #include "screenshots/frmSelectScreenShot.h"
 #include "support/MainWindowFixture.h"
 #include "support/UserInput.h"
-#include "catalogue/TitleListModel.h"
 #include "ui/main/frmMain.h"
 #include "widgets/VistaButton.h"
 
@@ -293,7 +293,7 @@ private slots:
         QVERIFY(m.w->cmdViewScreen->isEnabled()); // until the next list click
     }
 
-    // Mended: a picture that cannot be removed is reported, not silently kept.
+    // A picture that cannot be removed is reported, not silently kept.
     void deleteFailureIsReported()
     {
         MainWindowFixture m(TAndOther);
@@ -309,7 +309,7 @@ private slots:
         QCOMPARE(m.messages().at(1).icon, UserDialogs::Icon::Exclamation);
     }
 
-    // Mended: a file that is no picture, or is gone, is reported instead of an empty viewer.
+    // A file that is no picture, or is gone, is reported instead of an empty viewer.
     void pictureThatCannotBeShown_data()
     {
         QTest::addColumn<bool>("fromManager");

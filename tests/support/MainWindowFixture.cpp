@@ -1,7 +1,7 @@
 #include "support/MainWindowFixture.h"
 
-#include "support/UserInput.h"
 #include "catalogue/TitleListModel.h"
+#include "support/UserInput.h"
 #include "ui/main/frmAddNewField.h"
 #include "ui/main/frmEditItem.h"
 #include "ui/main/frmMain.h"

@@ -9,8 +9,8 @@
 ReadOnlyFile::ReadOnlyFile(const QString& path) : m_path(path)
 {
     m_permissions = static_cast<int>(QFile::permissions(path));
-    QFile::setPermissions(path, QFile::permissions(path) & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup
-                                                           | QFile::WriteOther));
+    QFile::setPermissions(path, QFile::permissions(path) &
+                                    ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther));
     m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
     if (m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &m_flags) == 0) {
         int flags = m_flags | FS_IMMUTABLE_FL;

@@ -24,8 +24,8 @@ public:
 
     QVector<ShownMessage> messages;
     QStringList prompts;
-    QList<Answer> answers;      // for Yes/No questions, in order; No when the script runs out
-    QStringList inputAnswers;   // for input boxes, in order; empty (cancel) when it runs out
+    QList<Answer> answers;    // for Yes/No questions, in order; No when the script runs out
+    QStringList inputAnswers; // for input boxes, in order; empty (cancel) when it runs out
     // Runs when a box is shown, e.g. to look at the state of the windows at that moment.
     std::function<void(const ShownMessage&)> onMessage;
 

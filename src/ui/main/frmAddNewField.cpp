@@ -3,9 +3,9 @@
 #include "platform/AppContext.h"
 #include "platform/Artwork.h"
 #include "platform/Localisation.h"
-#include "widgets/Twips.h"
 #include "platform/WindowServices.h"
 #include "ui/main/frmMain.h"
+#include "widgets/Twips.h"
 #include "widgets/VistaButton.h"
 #include "widgets/WindowKit.h"
 

@@ -2,10 +2,10 @@
 
 #include "platform/AppContext.h"
 #include "platform/Localisation.h"
-#include "widgets/Twips.h"
 #include "platform/WindowServices.h"
 #include "ui/main/frmAddNewField.h"
 #include "ui/main/frmMain.h"
+#include "widgets/Twips.h"
 #include "widgets/VistaButton.h"
 
 #include <QCheckBox>

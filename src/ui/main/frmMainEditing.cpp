@@ -1,7 +1,7 @@
 #include "catalogue/Categories.h"
+#include "catalogue/TitleListModel.h"
 #include "platform/AppContext.h"
 #include "platform/WindowServices.h"
-#include "catalogue/TitleListModel.h"
 #include "ui/main/frmAddNewField.h"
 #include "ui/main/frmEditItem.h"
 #include "ui/main/frmMain.h"

@@ -44,7 +44,6 @@ void frmMain::connectMenu()
     for (const Category& category : Categories::all()) {
         const QString table = category.table();
         const QString display = category.display();
-        connect(moveItem(table), &QAction::triggered, this,
-                [this, table, display] { moveSelectedTo(table, display); });
+        connect(moveItem(table), &QAction::triggered, this, [this, table, display] { moveSelectedTo(table, display); });
     }
 }

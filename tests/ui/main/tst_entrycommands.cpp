@@ -1,8 +1,8 @@
+#include "catalogue/TitleListModel.h"
 #include "screenshots/frmScreen.h"
 #include "settings/Cp1251.h"
 #include "support/MainWindowFixture.h"
 #include "support/UserInput.h"
-#include "catalogue/TitleListModel.h"
 #include "ui/main/frmMain.h"
 #include "widgets/VistaButton.h"
 
@@ -137,7 +137,7 @@ private slots:
         QVERIFY(!QFile::exists(m.t.file(QStringLiteral("list.txt"))));
     }
 
-    // Mended: ".txt" is added only to a name that does not already end in it.
+    // ".txt" is added only to a name that does not already end in it.
     void txtIsAddedOnlyWhenMissing_data()
     {
         QTest::addColumn<QString>("typed");
@@ -171,7 +171,7 @@ private slots:
         QVERIFY(m.messages().isEmpty());
     }
 
-    // Mended: an existing file is replaced only after the user agrees; "No" goes back to the dialog.
+    // An existing file is replaced only after the user agrees; "No" goes back to the dialog.
     void existingFileIsReplacedOnlyWhenAgreed_data()
     {
         QTest::addColumn<bool>("agree");
@@ -194,7 +194,7 @@ private slots:
         QCOMPARE(m.t.commonDialogs().fileRequests.size(), agree ? 1 : 2);
     }
 
-    // Mended: a file that cannot be written is reported, and no partial file is left behind.
+    // A file that cannot be written is reported, and no partial file is left behind.
     void unwritableFileIsReported_data()
     {
         QTest::addColumn<QString>("typed");

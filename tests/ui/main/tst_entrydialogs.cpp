@@ -1,11 +1,11 @@
-#include "widgets/Twips.h"
+#include "catalogue/TitleListModel.h"
 #include "support/MainWindowFixture.h"
 #include "support/RawCatalogue.h"
 #include "support/UserInput.h"
-#include "catalogue/TitleListModel.h"
 #include "ui/main/frmAddNewField.h"
 #include "ui/main/frmEditItem.h"
 #include "ui/main/frmMain.h"
+#include "widgets/Twips.h"
 #include "widgets/VistaButton.h"
 
 #include <QAction>
@@ -367,8 +367,9 @@ private slots:
     {
         const QString longTitle = QString(60, QChar(u'ж'));
         MainWindowFixture m(Sample);
-        QVERIFY(RawCatalogue(m.t.context().paths().catalogue())
-                    .exec(QStringLiteral("INSERT INTO Programs (Name, Ref) VALUES ('%1', 'старый текст')").arg(longTitle)));
+        QVERIFY(
+            RawCatalogue(m.t.context().paths().catalogue())
+                .exec(QStringLiteral("INSERT INTO Programs (Name, Ref) VALUES ('%1', 'старый текст')").arg(longTitle)));
         // Choosing the category again reads the list anew.
         m.switchTo(QStringLiteral("Игры"));
         m.switchTo(QStringLiteral("Программы"));

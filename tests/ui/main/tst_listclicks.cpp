@@ -1,7 +1,7 @@
+#include "catalogue/TitleListModel.h"
 #include "settings/Cp1251.h"
 #include "support/MainWindowFixture.h"
 #include "support/UserInput.h"
-#include "catalogue/TitleListModel.h"
 #include "ui/main/frmAddNewField.h"
 #include "ui/main/frmEditItem.h"
 #include "ui/main/frmMain.h"
