@@ -5,7 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QStringDecoder>
 #include <vector>
 
 namespace {
@@ -109,7 +109,14 @@ Document parse(const QByteArray& bytes)
     // nothing is replaced by U+FFFD and lost on the next write.
     doc.utf8 = isUtf8(bytes, start) && (doc.bom || hasHighBytes(bytes));
     const QByteArray body = bytes.mid(start);
-    const QString text = doc.utf8 ? QString::fromUtf8(body) : Cp1251::decode(body);
+    // A second BOM is text of the file like any other and must survive a rewrite.
+    QString text;
+    if (doc.utf8) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        text = utf8.decode(body);
+    } else {
+        text = Cp1251::decode(body);
+    }
 
     qsizetype lineStart = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -222,6 +229,26 @@ QByteArray encodeFile(const Document& doc, const QString& text)
     return bom + text.toUtf8();
 }
 
+// Settings files are small text files. Anything else under their name (a pipe that would block the
+// start for ever, a link to a device that never ends, a huge file) is not read.
+constexpr qint64 MaxSettingsFileBytes = 4 * 1024 * 1024;
+
+enum class Source { Missing, Read, Refused };
+
+Source readSettingsFile(const QString& path, QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) // a dangling link counts as missing too
+        return info.isSymLink() ? Source::Refused : Source::Missing;
+    if (!info.isFile() || info.size() > MaxSettingsFileBytes)
+        return Source::Refused;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Source::Refused;
+    bytes = file.read(MaxSettingsFileBytes + 1);
+    return bytes.size() > MaxSettingsFileBytes ? Source::Refused : Source::Read;
+}
+
 QString besideProgram(const QString& folder, const QString& name)
 {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
@@ -233,11 +260,14 @@ namespace IniFile {
 
 QString read(const QString& path, const QString& section, const QString& key, const QString& fallback, int maxChars)
 {
-    QFile file(path);
-    if (key.isEmpty() || !file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (key.isEmpty() || readSettingsFile(path, bytes) != Source::Read)
         return cut(fallback, maxChars);
-    const Document doc = parse(file.readAll());
-    const Found f = find(doc, trimBlanks(section), trimBlanks(key));
+    const Document doc = parse(bytes);
+    // Names are looked up as the writer stores them: a line break in a name is a blank.
+    const QString sectionName = oneLine(section);
+    const QString keyName = oneLine(key);
+    const Found f = find(doc, trimBlanks(sectionName), trimBlanks(keyName));
     if (f.keyLine < 0)
         return cut(fallback, maxChars);
     const QString& line = doc.lines[size_t(f.keyLine)].text;
@@ -256,12 +286,16 @@ bool write(const QString& path, const QString& section, const QString& key, cons
         return false;
 
     Document doc;
-    if (QFileInfo::exists(path)) {
-        QFile file(path);
+    QByteArray bytes;
+    switch (readSettingsFile(path, bytes)) {
+    case Source::Missing:
+        break;
+    case Source::Read:
+        doc = parse(bytes);
+        break;
+    case Source::Refused:
         // A file that exists but cannot be read must not be replaced by one holding only this key.
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        doc = parse(file.readAll());
+        return false;
     }
 
     QString eol = QStringLiteral("\r\n");
@@ -283,7 +317,12 @@ bool write(const QString& path, const QString& section, const QString& key, cons
         qsizetype valueAt = classify(text).valueStart;
         while (valueAt < text.size() && isBlank(text[valueAt]))
             ++valueAt;
-        text = text.left(valueAt) + safeValue;
+        // Leading blanks of a value never read back (the reader trims them); writing them would
+        // only add blanks at every rewrite.
+        qsizetype firstChar = 0;
+        while (firstChar < safeValue.size() && isBlank(safeValue[firstChar]))
+            ++firstChar;
+        text = text.left(valueAt) + safeValue.mid(firstChar);
     } else if (f.sectionLast >= 0) {
         endLine(f.sectionLast);
         doc.lines.insert(doc.lines.begin() + f.sectionLast + 1, Line{keyName + u'=' + safeValue, eol});

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -49,6 +50,8 @@ private slots:
     void writtenValuesReadBack_data();
     void writtenValuesReadBack();
     void lineBreaksCannotAddLines();
+    void nonRegularFilesAreNotRead_data();
+    void nonRegularFilesAreNotRead();
     void namesThatCannotBeReadBackAreRefused_data();
     void namesThatCannotBeReadBackAreRefused();
     void failedWriteKeepsOldFile();
@@ -274,6 +277,12 @@ void tst_INI::write_data()
     QTest::newRow("BOM before Windows-1251 stays")
         << true << "\xEF\xBB\xBF" + win(cyrillic) << main << QStringLiteral("Lang") << QStringLiteral("Русский")
         << "\xEF\xBB\xBF" + win(changed);
+    QTest::newRow("leading blanks of a value are not added at every rewrite")
+        << true << QByteArray("[Main]\r\nA=  x\r\n") << main << QStringLiteral("A") << QStringLiteral("  x")
+        << QByteArray("[Main]\r\nA=  x\r\n");
+    QTest::newRow("a second BOM is kept")
+        << true << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[Main]\r\nA=1\r\n") << main << QStringLiteral("B")
+        << QStringLiteral("2") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[Main]\r\nA=1\r\n\r\n[Main]\r\nB=2\r\n");
     QTest::newRow("text beyond Windows-1251 turns the file into UTF-8")
         << true << win(cyrillic) << main << QStringLiteral("Lang") << QStringLiteral("中文")
         << QString(cyrillic).replace(QStringLiteral("падонак"), QStringLiteral("中文")).toUtf8();
@@ -328,6 +337,42 @@ void tst_INI::lineBreaksCannotAddLines()
     QCOMPARE(contents(m_file), QByteArray("[Main]\r\nA=x  B=1 C=2 D\r\n"));
     QVERIFY(IniFile::write(m_file, QStringLiteral("Main\r\n[Evil"), QStringLiteral("K\nE"), QStringLiteral("1")));
     QCOMPARE(contents(m_file), QByteArray("[Main]\r\nA=x  B=1 C=2 D\r\n\r\n[Main  [Evil]\r\nK E=1\r\n"));
+    // The same names read back what was written under them.
+    QCOMPARE(IniFile::read(m_file, QStringLiteral("Main\r\n[Evil"), QStringLiteral("K\nE"), QString(), 254),
+             QStringLiteral("1"));
+}
+
+void tst_INI::nonRegularFilesAreNotRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a pipe") << QStringLiteral("fifo");
+    QTest::newRow("a link to an endless device") << QStringLiteral("zero");
+    QTest::newRow("a file too large to be settings") << QStringLiteral("huge");
+    QTest::newRow("a folder") << QStringLiteral("folder");
+}
+
+// Neither blocks nor reads without end; the defaults are used and nothing is written over it.
+void tst_INI::nonRegularFilesAreNotRead()
+{
+    QFETCH(QString, kind);
+    const QByteArray path = QFile::encodeName(m_file);
+    if (kind == QStringLiteral("fifo"))
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    else if (kind == QStringLiteral("zero"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), m_file));
+    else if (kind == QStringLiteral("huge"))
+        put(m_file, "[Main]\r\nA=1\r\n" + QByteArray(5 * 1024 * 1024, ';'));
+    else
+        QVERIFY(QDir().mkdir(m_file));
+    const QFileInfo before(m_file);
+
+    QCOMPARE(IniFile::read(m_file, QStringLiteral("Main"), QStringLiteral("A"), QStringLiteral("def"), 254),
+             QStringLiteral("def"));
+    QVERIFY(!IniFile::write(m_file, QStringLiteral("Main"), QStringLiteral("A"), QStringLiteral("2")));
+    const QFileInfo after(m_file);
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.isDir(), before.isDir());
+    QCOMPARE(after.size(), before.size());
 }
 
 void tst_INI::namesThatCannotBeReadBackAreRefused_data()
