@@ -70,13 +70,30 @@ bool frmScreen::Form_Load()
 
 QImage frmScreen::readPicture(const QString& path)
 {
+    // Qt refuses pictures above 128 MB decoded by default, which a photograph of a screen of today
+    // exceeds (8660 x 5774 is 200 MB). Up to the cap below a picture is shown; above it the user is
+    // told it is too large rather than that it is no picture.
+    constexpr qint64 MaxDecodedBytes = qint64(1) << 30;
     QImageReader reader(path);
-    const QImage image = reader.read();
+    const QSize size = reader.size();
+    const qint64 decoded = qint64(size.width()) * size.height() * 4;
+    const bool tooLarge = size.isValid() && decoded > MaxDecodedBytes;
+    QImage image;
+    if (!tooLarge) {
+        const int oldLimit = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(int(MaxDecodedBytes >> 20));
+        image = reader.read();
+        QImageReader::setAllocationLimit(oldLimit);
+    }
     if (image.isNull()) {
         const QString name = QFileInfo(path).fileName();
-        const QString text = QFileInfo(path).isFile()
-                                 ? QStringLiteral("Файл ") + name + QStringLiteral(" не удаётся показать как картинку.")
-                                 : QStringLiteral("Скриншот ") + name + QStringLiteral(" не найден.");
+        const QString text =
+            !QFileInfo(path).isFile() ? QStringLiteral("Скриншот ") + name + QStringLiteral(" не найден.")
+            : tooLarge                ? QStringLiteral("Картинка ") + name +
+                             QStringLiteral(" слишком велика, чтобы её показать (%1 × %2 точек).")
+                                 .arg(size.width())
+                                 .arg(size.height())
+                       : QStringLiteral("Файл ") + name + QStringLiteral(" не удаётся показать как картинку.");
         m_context.dialogs().message(isVisible() ? this : parentWidget(), text, UserDialogs::Buttons::Ok,
                                     UserDialogs::Icon::Exclamation);
     }

@@ -310,6 +310,34 @@ private slots:
     }
 
     // A file that is no picture, or is gone, is reported instead of an empty viewer.
+    // A photograph of today's screens is larger than Qt decodes by default; one beyond any sense is
+    // refused with its size rather than called no picture.
+    void largePictures()
+    {
+        {
+            MainWindowFixture m(TAndOther);
+            picture(m, QStringLiteral("T.jpg"), 8660, 5774);
+            viewPicturesOfT(m);
+            QVERIFY(viewer(m));
+            QCOMPARE(viewer(m)->Image1->pixmap().size(), QSize(8660, 5774));
+            QVERIFY(m.messages().isEmpty());
+        }
+        {
+            MainWindowFixture m(TAndOther);
+            // A picture header that claims 40000 x 40000 points (6.4 GB decoded), and no data.
+            shotFile(m, QStringLiteral("T.png"),
+                     QByteArray(
+                         "\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x00\x9C\x40\x00\x00"
+                         "\x9C\x40\x08\x02\x00\x00\x00\xDE\x6E\x99\x52\x00\x00\x00\x00\x49\x44\x41\x54\x35\xAF\x06\x1E",
+                         45));
+            viewPicturesOfT(m);
+            QVERIFY(!viewer(m));
+            QCOMPARE(
+                m.t.dialogs().texts(),
+                QStringList{QStringLiteral("Картинка T.png слишком велика, чтобы её показать (40000 × 40000 точек).")});
+        }
+    }
+
     void pictureThatCannotBeShown_data()
     {
         QTest::addColumn<bool>("fromManager");
