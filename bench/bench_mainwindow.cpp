@@ -42,6 +42,14 @@ class NoEnd : public ProgramEnd {
 public:
     void end(int) override {}
 };
+// Every dialog is cancelled; the benchmark opens none.
+class NoCommonDialogs : public CommonDialogBackend {
+public:
+    QString chooseFile(const FileRequest&) override { return QString(); }
+    bool choosePrinter(QWidget*, QPrinter&) override { return false; }
+    bool chooseFont(QWidget*, QFont&) override { return false; }
+    bool chooseColor(QWidget*, QColor&) override { return false; }
+};
 
 QString randomTitle(QRandomGenerator& random)
 {
@@ -71,9 +79,13 @@ long peakMemoryKb()
 
 std::unique_ptr<AppContext> makeContext(const QString& folder)
 {
-    return std::make_unique<AppContext>(folder, AppContext::Services{std::make_unique<SilentDialogs>(),
-                                                                     std::make_unique<NoShell>(),
-                                                                     std::make_unique<NoEnd>(), nullptr});
+    AppContext::Services services;
+    services.dialogs = std::make_unique<SilentDialogs>();
+    services.shell = std::make_unique<NoShell>();
+    services.programEnd = std::make_unique<NoEnd>();
+    services.commonDialogs = std::make_unique<NoCommonDialogs>();
+    services.downloader = std::make_unique<Downloader>();
+    return std::make_unique<AppContext>(folder, std::move(services));
 }
 
 void fill(const QString& catalogue, int count)
