@@ -3,6 +3,7 @@
 #include "platform/AppContext.h"
 #include "platform/FileSystem.h"
 
+#include <QFileInfo>
 
 namespace GlobalMain {
 
@@ -18,8 +19,8 @@ QString fullVersion()
 
 QString missingCatalogueMessage()
 {
-    return QStringLiteral("Главний файл программы не найден!") + QLatin1Char('\r')
-           + QStringLiteral("       Создан новый, Вы можете загрузить базу с сервера обновлений!");
+    return QStringLiteral("Главний файл программы не найден!") + QLatin1Char('\r') +
+           QStringLiteral("       Создан новый, Вы можете загрузить базу с сервера обновлений!");
 }
 
 namespace {
@@ -31,13 +32,24 @@ bool fail(AppContext& context, const QString& message)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 bool start(AppContext& context, WindowLauncher& launcher)
 {
     context.BuildNumber = 1;
 
     const QString catalogue = context.paths().catalogue();
+    // Something under the catalogue's name that is no file is neither a missing catalogue (the first
+    // start would make a new one and then fail to) nor a damaged one: say what it is, once.
+    const QFileInfo found(catalogue);
+    if (found.isSymLink() && !found.exists())
+        return fail(context, QStringLiteral("Файл каталога %1 — ссылка на файл, которого нет. Уберите или "
+                                            "исправьте ссылку и запустите программу снова.")
+                                 .arg(catalogue));
+    if (found.exists() && !found.isFile())
+        return fail(context, QStringLiteral("На месте файла каталога %1 находится не файл (например, папка). "
+                                            "Уберите или переименуйте её и запустите программу снова.")
+                                 .arg(catalogue));
     if (!FileExists(catalogue)) {
         context.dialogs().message(nullptr, missingCatalogueMessage(), UserDialogs::Buttons::Ok,
                                   UserDialogs::Icon::Exclamation);
@@ -50,12 +62,11 @@ bool start(AppContext& context, WindowLauncher& launcher)
     if (!opened.ok)
         return fail(context, opened.error);
     if (context.catalogue().isReadOnly()) {
-        context.dialogs().message(
-            nullptr,
-            QStringLiteral("Файл каталога %1 открыт только для чтения: записи можно читать, "
-                           "но изменения сохранить не получится.")
-                .arg(catalogue),
-            UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
+        context.dialogs().message(nullptr,
+                                  QStringLiteral("Файл каталога %1 открыт только для чтения: записи можно читать, "
+                                                 "но изменения сохранить не получится.")
+                                      .arg(catalogue),
+                                  UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
     }
 
     context.ProgVersion = programVersion();
@@ -68,4 +79,4 @@ bool start(AppContext& context, WindowLauncher& launcher)
     return true;
 }
 
-}  // namespace GlobalMain
+} // namespace GlobalMain
