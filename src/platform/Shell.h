@@ -15,7 +15,8 @@ public:
     virtual void openFolder(const QString& folder) = 0;
     // Starts a command line as a new process without a shell. False when it could not start.
     virtual bool startCommand(const QString& commandLine) = 0;
-    // Ends every process whose program file is named imageName (e.g. "notepad.exe").
+    // Ends every process of the current user whose program is named exactly imageName (e.g.
+    // "notepad.exe"), as the platform names programs; never the program itself.
     virtual void endProcesses(const QString& imageName) = 0;
 
     // Splits a command line into program and arguments the way a shell would, honouring double and

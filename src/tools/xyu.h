@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class AppContext;
+class QLabel;
+
+// The joke window: a picture and a caption, gone at the first click.
+class xyu : public QWidget {
+    Q_OBJECT
+public:
+    xyu();
+
+    // Makes (or raises) the single joke window, centred on the screen.
+    static xyu* open(AppContext& context);
+
+    void Form_Load();
+
+    QLabel* Label1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap m_picture;
+};
