@@ -6,7 +6,7 @@ import subprocess
 import time
 
 from journey import BACKGROUND, JourneyFailure, eventually, expect, expect_text, px, similar
-from controls import PRINT, VIEW_SCREEN, MainWindow, add_entries, first_start, region
+from controls import LIST, PRINT, VIEW_SCREEN, MainWindow, add_entries, first_start, region
 
 TABLES = ["Games", "MobileGames", "MobilePhones", "OS", "Programs", "Tech", "WebSites", "Movie", "Other"]
 SIGN_OFF = "© Velquist velquist.example\r\n"
@@ -91,6 +91,8 @@ def file_dialog(session, title, path):
         ("filter", (92, top + 36, 260, 30))))
     for word in ("Имя файла", "Типы файлов", "Отмена"):
         expect(similar(word, labels), "the file dialog should read %r; OCR read %r" % (word, labels))
+    # A filter shows its description alone, not its patterns a second time.
+    expect("(*" not in labels, "the file type should read without its patterns; OCR read %r" % labels)
     bottom = (0, top, 88, 40)
     box = dialog.find_text("file-name-label", "файла:", bottom)
     expect(box is not None, "no file name box in the file dialog")
@@ -262,7 +264,19 @@ def journey_pictures(s):
     expect(middle[2] > 200 and middle[0] < 60, "the viewer should show the blue picture: %s" % (middle,))
 
 
+def journey_long_title_clipped(s):
+    """A title of the full 50 characters is cut at the list's edge as a list box does, not shortened
+    with an ellipsis."""
+    long_title = "Широкий ШШШШ " * 3 + "ШШШШШШШШШШШ"
+    main = seeded(s, [(long_title, "Текст")])
+    x, y, w, h = region(LIST)
+    seen = main.w.read("long-title", (x, y, w, 16))
+    expect(similar(long_title[:12], seen), "the list should show the long title; OCR read %r" % seen)
+    expect("…" not in seen and "..." not in seen, "the long title should be clipped, not elided; OCR read %r" % seen)
+
+
 JOURNEYS = {
+    "long_title_clipped": journey_long_title_clipped,
     "first_start": journey_first_start,
     "add_and_click": journey_add_and_click,
     "edit_move_delete": journey_edit_move_delete,
