@@ -6,5 +6,7 @@ scripts/deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELQUIST_TESTS=OFF -DVELQUIST_BENCH=ON >/dev/null
 cmake --build build-bench --target bench_mainwindow
 cmake --build build-bench --target bench_screenshots
+cmake --build build-bench --target bench_update
 build-bench/bench/bench_mainwindow
 build-bench/bench/bench_screenshots
+build-bench/bench/bench_update

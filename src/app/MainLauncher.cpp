@@ -1,11 +1,12 @@
 #include "app/MainLauncher.h"
 
+#include "presentation/frmLogo.h"
 #include "ui/main/frmMain.h"
 
 void MainLauncher::showSplash()
 {
-    // The splash window hands over to the main window; until it exists, go there directly.
-    showMain();
+    frmLogo* splash = frmLogo::open(m_context);
+    QObject::connect(splash, &frmLogo::handOver, splash, [this]() { showMain(); });
 }
 
 void MainLauncher::showMain()

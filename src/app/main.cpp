@@ -1,10 +1,12 @@
 #include "app/GlobalMain.h"
 #include "app/MainLauncher.h"
 #include "app/ProgramFolder.h"
+#include "app/SingleInstance.h"
 #include "platform/AppContext.h"
 #include "platform/InterfaceFont.h"
 #include "platform/QtCommonDialogs.h"
 #include "platform/StockTranslations.h"
+#include "ui/main/frmMain.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -82,7 +84,19 @@ int main(int argc, char* argv[])
     services.shell = std::make_unique<DesktopShell>();
     services.programEnd = std::make_unique<ProcessEnd>();
     services.commonDialogs = std::make_unique<QtCommonDialogs>();
+    services.downloader = std::make_unique<Downloader>();
+    // A second start on the same folder only brings the running copy to the front.
+    SingleInstance single(programFolder);
+    if (!single.claim())
+        return 0;
     AppContext context(programFolder, std::move(services));
+    QObject::connect(&single, &SingleInstance::raiseRequested, &app, [&context] {
+        if (frmMain* window = context.existingWindow<frmMain>()) {
+            window->showNormal();
+            window->raise();
+            window->activateWindow();
+        }
+    });
     MainLauncher launcher(context);
     if (!GlobalMain::start(context, launcher))
         return 1;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QUrl>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -250,29 +251,50 @@ StoreResult CatalogueStore::open()
 
     // Without a writable folder SQLite cannot keep its journal, so such a file is only for reading too.
     const bool readOnly = !info.isWritable() || !QFileInfo(info.absolutePath()).isWritable();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-        db.setDatabaseName(m_path);
-        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs);
-        if (readOnly)
-            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-        db.setConnectOptions(options);
-        if (!db.open()) {
-            const QString problem = errorText(db.lastError());
-            db = QSqlDatabase();
-            close();
-            return StoreResult::failure(
-                QStringLiteral("Файл каталога %1 не удаётся открыть: %2").arg(shown(m_path), problem));
-        }
-    }
+    StoreResult result = connect(readOnly, false);
+    if (!result.ok)
+        return result;
     m_readOnly = readOnly;
 
-    StoreResult result = checkIntegrity();
+    result = checkIntegrity();
+    if (!result.ok && readOnly) {
+        // A catalogue in write-ahead-log mode needs to write beside itself even to be read. Where
+        // nothing can be written, read the file as it stands, which is still a sound catalogue.
+        close();
+        result = connect(true, true);
+        if (!result.ok)
+            return result;
+        m_readOnly = true;
+        result = checkIntegrity();
+    }
     if (result.ok)
         result = addMissingTables();
     if (!result.ok)
         close();
     return result;
+}
+
+StoreResult CatalogueStore::connect(bool readOnly, bool immutable)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs);
+    if (readOnly)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    if (immutable) {
+        options += QStringLiteral(";QSQLITE_OPEN_URI");
+        db.setDatabaseName(QUrl::fromLocalFile(m_path).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1"));
+    } else {
+        db.setDatabaseName(m_path);
+    }
+    db.setConnectOptions(options);
+    if (!db.open()) {
+        const QString problem = errorText(db.lastError());
+        db = QSqlDatabase();
+        close();
+        return StoreResult::failure(
+            QStringLiteral("Файл каталога %1 не удаётся открыть: %2").arg(shown(m_path), problem));
+    }
+    return StoreResult::success();
 }
 
 StoreResult CatalogueStore::checkIntegrity() const
@@ -325,6 +347,10 @@ StoreResult CatalogueStore::addMissingTables()
     }
     if (missing.isEmpty())
         return StoreResult::success();
+    // Another program's database under our name: adding nine tables would change a file that is
+    // not ours.
+    if (missing.size() == qsizetype(std::size(Categories::creationOrder())))
+        return notCatalogue(m_path, QStringLiteral("в нём нет ни одного раздела каталога."));
 
     if (m_readOnly) {
         QStringList names;
@@ -526,4 +552,58 @@ StoreResult CatalogueStore::insertBatch(const QString& table, const QVector<std:
     }
     query.finish();
     return finish(db, m_path, result);
+}
+
+StoreResult CatalogueStore::insertBatch(const QString& table, const QVector<std::pair<QString, QString>>& entries,
+                                        QVector<qint64>& ids)
+{
+    ids.clear();
+    StoreResult result = writable(table);
+    for (qsizetype i = 0; result.ok && i < entries.size(); ++i)
+        result = checkTitle(entries[i].first);
+    if (!result.ok || entries.isEmpty())
+        return result;
+
+    QSqlDatabase db = connectionOf(m_connection);
+    QSqlQuery query(db);
+    if (!runText(query, QStringLiteral("BEGIN IMMEDIATE"), m_path, result))
+        return result;
+    if (!prepare(query, QStringLiteral("INSERT INTO %1 (\"Name\", \"Ref\") VALUES (?, ?)").arg(quoted(table)), m_path,
+                 result))
+        return finish(db, m_path, result);
+    ids.reserve(entries.size());
+    for (const auto& [title, text] : entries) {
+        query.addBindValue(nonNull(title));
+        query.addBindValue(nonNull(text));
+        if (!run(query, m_path, result))
+            break;
+        ids.append(query.lastInsertId().toLongLong());
+    }
+    query.finish();
+    result = finish(db, m_path, result);
+    if (!result.ok)
+        ids.clear();
+    return result;
+}
+
+StoreResult CatalogueStore::backupTo(const QString& path) const
+{
+    StoreResult result;
+    if (!isOpen())
+        return StoreResult::failure(QStringLiteral("Файл каталога %1 не открыт.").arg(shown(m_path)));
+    // VACUUM INTO refuses an existing target, and a half-written copy must never take the old one's
+    // place: write beside it, then swap.
+    const QString partial = path + QStringLiteral(".part");
+    QFile::remove(partial);
+    QSqlQuery query(connectionOf(m_connection));
+    if (!runBound(query, QStringLiteral("VACUUM INTO ?"), {partial}, m_path, result)) {
+        QFile::remove(partial);
+        return result;
+    }
+    QFile::remove(path);
+    if (!QFile::rename(partial, path)) {
+        QFile::remove(partial);
+        return StoreResult::failure(QStringLiteral("Копию каталога не удаётся записать в %1.").arg(shown(path)));
+    }
+    return result;
 }

@@ -58,8 +58,16 @@ public:
                      const QString& text);
     // Inserts many entries in one transaction: all or none.
     StoreResult insertBatch(const QString& table, const QVector<std::pair<QString, QString>>& entries);
+    // Inserts entries in one transaction, all or none, and gives the new rows' ids in their order.
+    StoreResult insertBatch(const QString& table, const QVector<std::pair<QString, QString>>& entries,
+                            QVector<qint64>& ids);
+    // Copies the whole catalogue, consistently, into the file at path (replaced when it exists), with
+    // SQLite's own backup, so a copy taken while we hold the file open is still whole.
+    StoreResult backupTo(const QString& path) const;
 
 private:
+    // Opens the connection; immutable reads the file as it stands, touching nothing beside it.
+    StoreResult connect(bool readOnly, bool immutable);
     StoreResult checkIntegrity() const;
     StoreResult addMissingTables();
     // The checks every reading, and every writing, operation starts with.

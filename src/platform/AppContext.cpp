@@ -14,6 +14,7 @@ AppContext::AppContext(const QString& programFolder, Services services)
         {"shell", bool(m_services.shell)},
         {"programEnd", bool(m_services.programEnd)},
         {"commonDialogs", bool(m_services.commonDialogs)},
+        {"downloader", bool(m_services.downloader)},
     };
     for (const auto& [name, set] : present) {
         if (!set)

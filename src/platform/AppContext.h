@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueStore.h"
 #include "platform/CommonDialogBackend.h"
+#include "platform/Downloader.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Shell.h"
 #include "platform/UserDialogs.h"
@@ -37,6 +38,7 @@ public:
         std::unique_ptr<Shell> shell;
         std::unique_ptr<ProgramEnd> programEnd;
         std::unique_ptr<CommonDialogBackend> commonDialogs;
+        std::unique_ptr<Downloader> downloader;
     };
 
     AppContext(const QString& programFolder, Services services);
@@ -55,6 +57,7 @@ public:
     Shell& shell() { return *m_services.shell; }
     ProgramEnd& programEnd() { return *m_services.programEnd; }
     CommonDialogBackend& commonDialogs() { return *m_services.commonDialogs; }
+    Downloader& downloader() { return *m_services.downloader; }
 
     // Program-wide variables.
     qint32 BuildNumber = 0;

@@ -32,6 +32,9 @@ WebLinks WebLinks::load(const QString& programFolder)
         IniFile::read(path, section, QStringLiteral("ProductSite"), links.productSite, 254));
     links.updateServer = withoutTrailingSlash(
         IniFile::read(path, section, QStringLiteral("UpdateServer"), links.updateServer, 254));
+    links.authorMail = IniFile::read(path, section, QStringLiteral("AuthorMail"), links.authorMail, 254);
+    links.messengers1 = IniFile::read(path, section, QStringLiteral("Messengers1"), links.messengers1, 254);
+    links.messengers2 = IniFile::read(path, section, QStringLiteral("Messengers2"), links.messengers2, 254);
     return links;
 }
 
@@ -53,4 +56,14 @@ QString WebLinks::partnerHome() const
 QString WebLinks::productPage(const QString& path) const
 {
     return productSite + path;
+}
+
+QStringList WebLinks::messengers(int list) const
+{
+    QStringList lines;
+    for (const QString& item : (list == 2 ? messengers2 : messengers1).split(QLatin1Char(';'))) {
+        if (!item.trimmed().isEmpty())
+            lines << item.trimmed();
+    }
+    return lines;
 }

@@ -1,12 +1,21 @@
 #include "app/GlobalMain.h"
+#include "app/MainLauncher.h"
 #include "app/ProgramFolder.h"
+#include "presentation/frmLogo.h"
+#include "support/ReadOnlyFile.h"
 #include "support/TestContext.h"
+#include "support/UserInput.h"
+#include "ui/main/frmMain.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -17,7 +26,23 @@ public:
     QStringList shown;
 };
 
-}  // namespace
+// Counts the times a window of the given name is shown.
+class ShowCounter : public QObject {
+public:
+    ShowCounter(const QString& name, int* count) : m_name(name), m_count(count) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == m_name)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    QString m_name;
+    int* m_count;
+};
+
+} // namespace
 
 class tst_GlobalMain : public QObject {
     Q_OBJECT
@@ -106,16 +131,47 @@ private slots:
         QCOMPARE(file.readAll(), content);
     }
 
-    void catalogueThatCannotBeCreatedEndsCleanly()
+    void catalogueThatCannotBeUsedEndsCleanly_data()
     {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("shown");
+        const QString missing = GlobalMain::missingCatalogueMessage();
+        // Something under the catalogue's name that is no file: one message that says so, not the
+        // first-start warning followed by a failed creation.
+        QTest::newRow("a folder") << QStringLiteral("folder") << QStringList{QStringLiteral("не файл")};
+        QTest::newRow("a dangling link") << QStringLiteral("link") << QStringList{QStringLiteral("которого нет")};
+        // A folder where nothing can be made: the first-start warning, then why creation failed.
+        QTest::newRow("an unwritable folder")
+            << QStringLiteral("unwritable") << QStringList{missing, QStringLiteral("Velquist.dat")};
+    }
+
+    void catalogueThatCannotBeUsedEndsCleanly()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, shown);
         TestContext t(false);
-        // A folder in the catalogue's place: the file can be neither found nor created.
-        QVERIFY(QDir(t.folder()).mkdir(QStringLiteral("Velquist.dat")));
+        const QString catalogue = t.file(QStringLiteral("Velquist.dat"));
+        std::optional<ReadOnlyFile> locked;
+        if (kind == QStringLiteral("folder")) {
+            QVERIFY(QDir(t.folder()).mkdir(QStringLiteral("Velquist.dat")));
+        } else if (kind == QStringLiteral("link")) {
+            QVERIFY(QFile::link(t.file(QStringLiteral("gone.dat")), catalogue));
+        } else {
+            locked.emplace(t.folder());
+            if (!locked->isSet())
+                QSKIP("the immutable attribute is not available here");
+        }
         RecordingLauncher launcher;
         QVERIFY(!GlobalMain::start(t.context(), launcher));
+        locked.reset();
         QCOMPARE(t.programEnd().codes, QList<int>{1});
-        QCOMPARE(t.dialogs().messages.size(), 2);  // the first-start warning, then the failure
+        const QStringList texts = t.dialogs().texts();
+        QCOMPARE(texts.size(), shown.size());
+        for (int i = 0; i < shown.size(); ++i)
+            QVERIFY2(texts.at(i).contains(shown.at(i)), qPrintable(texts.at(i)));
         QVERIFY(launcher.shown.isEmpty());
+        if (kind == QStringLiteral("link"))
+            QVERIFY(!QFileInfo::exists(t.file(QStringLiteral("gone.dat"))));
     }
 
     void dataDirOptionWins()
@@ -125,6 +181,45 @@ private slots:
         QCOMPARE(ProgramFolder::resolve(chosen, dir.path()), QDir(chosen).absolutePath());
         QVERIFY(QDir(chosen).exists());
         QCOMPARE(ProgramFolder::resolve(QString(), dir.path()), dir.path());
+    }
+
+    void splashHandsOverToTheMainWindowOnce_data()
+    {
+        QTest::addColumn<bool>("clickDuringGrowth");
+        QTest::newRow("countdown") << false;
+        QTest::newRow("click on the picture") << true;
+    }
+
+    void splashHandsOverToTheMainWindowOnce()
+    {
+        QFETCH(bool, clickDuringGrowth);
+        TestContext t;
+        t.writeFile(QStringLiteral("Options.ini"), QByteArray("[Main]\r\nSplashScreen=1\r\n"));
+        MainLauncher launcher(t.context());
+        int mainShown = 0;
+        ShowCounter counter(QStringLiteral("frmMain"), &mainShown);
+        QVERIFY(GlobalMain::start(t.context(), launcher));
+        frmLogo* splash = t.context().existingWindow<frmLogo>();
+        QVERIFY(splash);
+        splash->Timer1->stop();
+        QVERIFY(!t.context().existingWindow<frmMain>());
+        for (int i = 0; i < 10; ++i)
+            splash->Timer1_Timer();
+        if (clickDuringGrowth) {
+            UserInput::click(splash->Image1, Qt::LeftButton, QPoint(5, 5));
+            QCOMPARE(mainShown, 1);
+        }
+        for (int i = 0; i < 14; ++i)
+            splash->Timer1_Timer();
+        if (!clickDuringGrowth) {
+            QCOMPARE(mainShown, 0);
+            splash->Timer2_Timer();
+        }
+        QTRY_VERIFY(!t.context().existingWindow<frmLogo>());
+        QVERIFY(t.context().existingWindow<frmMain>());
+        QVERIFY(t.context().existingWindow<frmMain>()->isVisible());
+        QCOMPARE(mainShown, 1);
+        delete t.context().existingWindow<frmMain>();
     }
 };
 

@@ -360,6 +360,7 @@ private slots:
         QTest::newRow("damaged page") << u"damaged"_qs << u"повреждён"_qs;
         QTest::newRow("table without Ref") << u"noRef"_qs << u"повреждён"_qs;
         QTest::newRow("folder") << u"folder"_qs << u"повреждён"_qs;
+        QTest::newRow("another program's database") << u"foreign"_qs << u"не является каталогом"_qs;
         QTest::newRow("locked") << u"locked"_qs << u"занят"_qs;
     }
 
@@ -379,6 +380,9 @@ private slots:
             writeFile(m_path, QByteArray("SQLite format 3", 16) + noise);
         } else if (kind == u"folder") {
             QVERIFY(QDir().mkdir(m_path));
+        } else if (kind == u"foreign") {
+            RawCatalogue raw(m_path);
+            QVERIFY(raw.exec(QStringLiteral("CREATE TABLE Accounts (owner, balance)")));
         } else if (kind == u"noRef") {
             RawCatalogue raw(m_path);
             QVERIFY(raw.exec(QStringLiteral("CREATE TABLE \"Games\" (\"Name\" VARCHAR(50))")));
@@ -447,16 +451,29 @@ private slots:
         QCOMPARE(raw.column(QStringLiteral("SELECT x FROM Notes")), QStringList{u"keep"_qs});
     }
 
+    void readOnlyFileIsReadButNotWritten_data()
+    {
+        QTest::addColumn<bool>("writeAheadLog");
+        QTest::newRow("rollback journal") << false;
+        // Such a file needs to write beside itself even to be read; in a folder that cannot be
+        // written it is still read, not called damaged.
+        QTest::newRow("write-ahead log") << true;
+    }
+
     void readOnlyFileIsReadButNotWritten()
     {
+        QFETCH(bool, writeAheadLog);
         qint64 id = 0;
         {
             CatalogueStore store(m_path);
             id = catalogueWithEntry(store);
         }
+        if (writeAheadLog)
+            QCOMPARE(RawCatalogue(m_path).column(QStringLiteral("PRAGMA journal_mode=WAL")), QStringList{u"wal"_qs});
         const QByteArray before = bytesOf(m_path);
         const ReadOnlyFile locked(m_path);
-        if (!locked.isSet())
+        const ReadOnlyFile lockedFolder(QFileInfo(m_path).absolutePath());
+        if (!locked.isSet() || !lockedFolder.isSet())
             QSKIP("the immutable attribute is not available here");
 
         CatalogueStore store(m_path);

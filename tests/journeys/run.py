@@ -15,9 +15,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from journey import JourneyFailure, Session  # noqa: E402
 import main_window  # noqa: E402
+import options_tools  # noqa: E402
+import presentation  # noqa: E402
+import update  # noqa: E402
 
 JOURNEYS = {}
-for module in (main_window,):
+for module in (main_window, options_tools, update, presentation):
     JOURNEYS.update(module.JOURNEYS)
 
 

@@ -39,6 +39,7 @@ TestContext::TestContext(bool withCatalogue)
     services.shell.reset(m_shell);
     services.programEnd.reset(m_end);
     services.commonDialogs.reset(m_commonDialogs);
+    services.downloader = std::make_unique<Downloader>();
     m_context = std::make_unique<AppContext>(m_dir.path(), std::move(services));
     m_context->ProgVersion = QStringLiteral("5.0");
     m_context->FullVersion = QStringLiteral("5.0.500");

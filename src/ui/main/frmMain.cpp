@@ -1,25 +1,29 @@
 #include "ui/main/frmMain.h"
 
 #include "catalogue/Categories.h"
+#include "options/frmOptions.h"
 #include "platform/AppContext.h"
 #include "platform/Artwork.h"
 #include "platform/InterfaceFont.h"
 #include "platform/Localisation.h"
 #include "widgets/Twips.h"
 #include "platform/WindowServices.h"
+#include "presentation/frmAbout.h"
+#include "presentation/frmLogo2.h"
 #include "platform/clsCommonDialog.h"
 #include "screenshots/ScreenshotStore.h"
 #include "settings/LanguageKeys.h"
 #include "settings/Settings.h"
+#include "tools/Form1.h"
+#include "update/frmUpdate.h"
 #include "catalogue/TitleListModel.h"
 #include "widgets/VistaButton.h"
+#include "widgets/WindowKit.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,20 +34,9 @@
 
 namespace {
 
-const QColor Background(240, 238, 224);
-
 QString welcomeText()
 {
     return QStringLiteral("Приветствуем в программе Velquist");
-}
-
-void paintBackground(QWidget* widget)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, Background);
-    palette.setColor(QPalette::Base, Background);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
 }
 
 }  // namespace
@@ -57,7 +50,7 @@ frmMain::frmMain(AppContext& context, QWidget* parent)
                    | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setFixedSize(Twips::px(10815), Twips::px(8265));
     setFont(interfaceFont());
-    paintBackground(this);
+    WindowKit::paintBackground(this);
     buildControls();
     buildMenu();
     connectMenu();
@@ -67,6 +60,22 @@ frmMain::frmMain(AppContext& context, QWidget* parent)
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
     List1->viewport()->installEventFilter(this);
+
+    // The options window changes what this window shows while it is open.
+    connect(&m_context.settings(), &Settings::changed, this, [this](const QString& key) {
+        const Settings& settings = m_context.settings();
+        if (key == QLatin1String(Option::ShowRun.name)) {
+            Label1->setVisible(settings.flag(Option::ShowRun));
+        } else if (key == QLatin1String(Option::TraspLevel.name)) {
+            qint16 level = settings.number(Option::TraspLevel);
+            WindowServices::SetTransparency(this, level);
+        } else if (key == QLatin1String(Option::OnTop.name)) {
+            if (settings.flag(Option::OnTop))
+                WindowServices::MakeTopmost(this);
+            else
+                WindowServices::MakeNotTopmost(this);
+        }
+    });
 }
 
 frmMain::~frmMain() = default;
@@ -76,12 +85,7 @@ frmMain* frmMain::open(AppContext& context)
     frmMain* window = context.window<frmMain>([&] {
         auto* made = new frmMain(context);
         made->Form_Load();
-        // Centred on the screen at start.
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect placed = made->frameGeometry();
-            placed.moveCenter(screen->availableGeometry().center());
-            made->move(placed.topLeft());
-        }
+        WindowKit::centreOnScreen(made);  // centred on the screen at start
         return made;
     });
     window->show();
@@ -90,18 +94,28 @@ frmMain* frmMain::open(AppContext& context)
     return window;
 }
 
-void frmMain::cmdConfig_Click() {}
+void frmMain::cmdConfig_Click()
+{
+    frmOptions::open(m_context, this);
+}
 
-void frmMain::cmdUpdate_Click() {}
+void frmMain::cmdUpdate_Click()
+{
+    frmUpdate* update = frmUpdate::open(m_context, this, *m_titles, Combo1->currentText());
+    connect(update, &frmUpdate::entriesAdded, this, &frmMain::addUpdatedEntries, Qt::UniqueConnection);
+}
 
-void frmMain::cmdAbout_Click() {}
+void frmMain::cmdAbout_Click()
+{
+    frmAbout::open(m_context, this);
+}
 
 void frmMain::buildControls()
 {
     txtSearch = new QLineEdit(this);
     txtSearch->setObjectName(QStringLiteral("txtSearch"));
     txtSearch->setGeometry(Twips::rect(120, 120, 3855, 285));
-    paintBackground(txtSearch);
+    WindowKit::paintBackground(txtSearch);
 
     List1 = new QListView(this);
     List1->setObjectName(QStringLiteral("List1"));
@@ -111,7 +125,7 @@ void frmMain::buildControls()
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List1->setUniformItemSizes(true);  // keeps a list of 100,000 titles instant
     List1->setTextElideMode(Qt::ElideNone);  // a long title is cut at the edge, as a list box does
-    paintBackground(List1);
+    WindowKit::paintBackground(List1);
 
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
@@ -134,7 +148,7 @@ void frmMain::buildControls()
     txtText->setObjectName(QStringLiteral("txtText"));
     txtText->setGeometry(Twips::rect(4080, 480, 6615, 7275));
     txtText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    paintBackground(txtText);
+    WindowKit::paintBackground(txtText);
 
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -397,17 +411,17 @@ void frmMain::txtSearch_Change()
 {
     const QString text = txtSearch->text();
     if (text == QStringLiteral("small_tool"))
-        emit smallToolRequested();
+        Form1::open(m_context, this);
     if (text == QStringLiteral("іьфдд_ещщд"))
-        emit smallToolRequested();
+        Form1::open(m_context, this);
     if (text == QStringLiteral("ыьфдд_ещщд"))
-        emit smallToolRequested();
+        Form1::open(m_context, this);
     if (text == m_context.links().partnerDomain()) {
         m_context.dialogs().message(this, QStringLiteral("Добро пожаловать на сайт"));
         WindowServices::ShellOpen(m_context.shell(), m_context.links().partnerHome());
     }
     if (text == QStringLiteral("logo"))
-        emit logoRequested();
+        frmLogo2::open(m_context, this);
     if (text == QStringLiteral("падонак"))
         m_context.settings().save(Option::Lang, LanguageKeys::alternative());
     SearchInList();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QVector>
 #include <QWidget>
 #include <memory>
 
@@ -13,6 +14,7 @@ class QListView;
 class QMenu;
 class QPlainTextEdit;
 class TitleListModel;
+struct TitleRow;
 class VistaButton;
 class ScreenshotStore;
 class clsCommonDialog;
@@ -96,11 +98,9 @@ public:
     clsCommonDialog& commonDialog();
     ScreenshotStore& screenshots();
 
-signals:
-    // The hidden search words for the small-tool and logo windows. Those windows are not built
-    // yet; until they are, the words are only announced.
-    void smallToolRequested();
-    void logoRequested();
+    // Rows the update window stored in the shown category: each into its sorted place in the list,
+    // then the count label (frmMainUpdate.cpp).
+    void addUpdatedEntries(const QVector<TitleRow>& rows);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

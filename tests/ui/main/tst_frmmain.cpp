@@ -2,10 +2,15 @@
 #include "support/RawCatalogue.h"
 #include "support/UserInput.h"
 #include "catalogue/TitleListModel.h"
+#include "presentation/frmLogo2.h"
+#include "tools/Form1.h"
 #include "ui/main/frmMain.h"
 #include "widgets/VistaButton.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -225,22 +230,46 @@ private slots:
     void hiddenSearchWords()
     {
         MainWindowFixture m(Sample);
-        QSignalSpy smallTool(m.w, &frmMain::smallToolRequested);
-        QSignalSpy logo(m.w, &frmMain::logoRequested);
+        // Each word opens the small tool; it is closed with its "Выход" before the next one.
+        int toolsOpened = 0;
+        const auto closeTool = [&] {
+            int shown = 0;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                shown += window->objectName() == QStringLiteral("Form1") && window->isVisible();
+            if (QPointer<Form1> tool = m.t.context().existingWindow<Form1>()) {
+                UserInput::click(tool->Command2);
+                ++toolsOpened;
+                if (!QTest::qWaitFor([&] { return tool.isNull(); }))
+                    qWarning("small tool not gone");
+            }
+            return shown;
+        };
         m.type(QStringLiteral("small_tool"));
-        QCOMPARE(smallTool.count(), 1);
+        QCOMPARE(closeTool(), 1);
         m.clearSearch();
         m.type(QStringLiteral("Small_tool"));
-        QCOMPARE(smallTool.count(), 1);
+        QCOMPARE(closeTool(), 0);
         // The word typed with the Russian keyboard layout left on.
         m.clearSearch();
         m.type(QStringLiteral("ыьфдд_ещщд"));
+        QCOMPARE(closeTool(), 1);
         m.clearSearch();
         m.type(QStringLiteral("іьфдд_ещщд"));
-        QCOMPARE(smallTool.count(), 3);
+        QCOMPARE(closeTool(), 1);
+        QCOMPARE(toolsOpened, 3);
         m.clearSearch();
         m.type(QStringLiteral("logo"));
-        QCOMPARE(logo.count(), 1);
+        m.clearSearch();
+        m.type(QStringLiteral("logo"));
+        const auto logos = [] {
+            int shown = 0;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                shown += window->objectName() == QStringLiteral("frmLogo2") && window->isVisible();
+            return shown;
+        };
+        QCOMPARE(logos(), 1);
+        QVERIFY(m.t.context().existingWindow<frmLogo2>());
+        m.t.context().existingWindow<frmLogo2>()->close();
 
         m.clearSearch();
         m.type(QStringLiteral("падонак"));

@@ -1,0 +1,248 @@
+#include "platform/Downloader.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+bool webScheme(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QStringLiteral("http") || scheme == QStringLiteral("https");
+}
+
+QString partialName(const QString& target)
+{
+    return target + QStringLiteral(".part");
+}
+
+} // namespace
+
+Downloader::Downloader(QObject* parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
+{
+    m_network->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+}
+
+Downloader::~Downloader() = default;
+
+DownloadJob* Downloader::start(const QVector<Request>& requests)
+{
+    auto* job = new DownloadJob(*this, requests);
+    // Let the caller connect before anything can be reported.
+    QTimer::singleShot(0, job, &DownloadJob::launchMore);
+    return job;
+}
+
+QString Downloader::describe(const Result& result)
+{
+    switch (result.failure) {
+    case Failure::None:
+        return QString();
+    case Failure::BadAddress:
+        return QStringLiteral("Адрес сервера должен начинаться с http:// или https://.");
+    case Failure::Network:
+        return QStringLiteral("Сервер недоступен: соединение не установлено или прервано.");
+    case Failure::HttpStatus:
+        return QStringLiteral("Сервер ответил ошибкой %1: файла на нём нет или он недоступен.").arg(result.status);
+    case Failure::Timeout:
+        return QStringLiteral("Сервер перестал отвечать.");
+    case Failure::TooLarge:
+        return QStringLiteral("Сервер прислал слишком большой файл.");
+    case Failure::Redirect:
+        return QStringLiteral("Сервер отправляет по кругу или на недопустимый адрес.");
+    case Failure::File:
+        return QStringLiteral("Загруженный файл не удаётся записать на диск.");
+    case Failure::Cancelled:
+        return QStringLiteral("Загрузка отменена.");
+    }
+    return QString();
+}
+
+DownloadJob::DownloadJob(Downloader& owner, const QVector<Downloader::Request>& requests)
+    : m_owner(owner), m_requests(requests), m_results(requests.size())
+{
+}
+
+DownloadJob::~DownloadJob()
+{
+    // Nobody listens to a job being destroyed; only its files must go.
+    blockSignals(true);
+    cancel();
+}
+
+void DownloadJob::launchMore()
+{
+    while (!m_cancelled && m_next < total() && m_active.size() < qMax(1, m_owner.m_limits.parallel))
+        launch(m_next++);
+    if (m_done == total() && !m_finishSent) {
+        m_finishSent = true;
+        emit finished();
+    }
+}
+
+void DownloadJob::launch(int index)
+{
+    const Downloader::Request& request = m_requests.at(index);
+    const QUrl url(request.address, QUrl::TolerantMode);
+    if (!url.isValid() || !webScheme(url) || url.host().isEmpty()) {
+        complete(index, Downloader::Failure::BadAddress, 0);
+        return;
+    }
+    auto* file = new QFile(partialName(request.target));
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        delete file;
+        complete(index, Downloader::Failure::File, 0);
+        return;
+    }
+    QNetworkRequest message(url);
+    message.setTransferTimeout(m_owner.m_limits.timeoutMs);
+    // Our own count refuses the redirect one past the limit; Qt's must not stop it first.
+    message.setMaximumRedirectsAllowed(m_owner.m_limits.maxRedirects + 1);
+    message.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    QNetworkReply* reply = m_owner.m_network->get(message);
+    m_active.insert(reply, Active{index, file, 0, 0, Downloader::Failure::None});
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { onMetaData(reply); });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { onReadyRead(reply); });
+    connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& to) { onRedirected(reply, to); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
+    emit started(index);
+}
+
+void DownloadJob::onMetaData(QNetworkReply* reply)
+{
+    auto it = m_active.find(reply);
+    if (it == m_active.end())
+        return;
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > m_requests.at(it->index).maxBytes)
+        fail(reply, Downloader::Failure::TooLarge);
+}
+
+void DownloadJob::onReadyRead(QNetworkReply* reply)
+{
+    auto it = m_active.find(reply);
+    if (it == m_active.end())
+        return;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray bytes = reply->readAll();
+    if (status != 200)
+        return; // the body of an error page or a redirect is not the file; finished decides
+    it->received += bytes.size();
+    const Downloader::Request& request = m_requests.at(it->index);
+    if (it->received > request.maxBytes) {
+        fail(reply, Downloader::Failure::TooLarge);
+        return;
+    }
+    if (it->file->write(bytes) != bytes.size()) {
+        fail(reply, Downloader::Failure::File);
+        return;
+    }
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    emit progress(it->index, it->received, length.isValid() ? length.toLongLong() : -1);
+}
+
+void DownloadJob::onRedirected(QNetworkReply* reply, const QUrl& url)
+{
+    auto it = m_active.find(reply);
+    if (it == m_active.end())
+        return;
+    if (!webScheme(url) || ++it->redirects > m_owner.m_limits.maxRedirects) {
+        fail(reply, Downloader::Failure::Redirect);
+        return;
+    }
+    emit reply->redirectAllowed();
+}
+
+void DownloadJob::fail(QNetworkReply* reply, Downloader::Failure failure)
+{
+    auto it = m_active.find(reply);
+    if (it == m_active.end())
+        return;
+    if (it->forced == Downloader::Failure::None)
+        it->forced = failure;
+    reply->abort(); // finished follows, and settles the result
+}
+
+void DownloadJob::onFinished(QNetworkReply* reply)
+{
+    auto it = m_active.find(reply);
+    if (it == m_active.end())
+        return;
+    Active active = *it;
+    m_active.erase(it);
+    reply->disconnect(this);
+    reply->deleteLater();
+    if (active.forced == Downloader::Failure::None && reply->error() == QNetworkReply::NoError)
+        onReadyRead(reply); // nothing is left unread, but be sure before judging
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    Downloader::Failure failure = active.forced;
+    const bool unfollowed = status / 100 == 3 || (active.redirects > 0 && status / 100 == 1);
+    if (failure == Downloader::Failure::None && unfollowed) {
+        // The exchange ended on a redirect Qt would not follow: a loop, or an address of another kind
+        // (Qt then reports no error and an interim status).
+        failure = Downloader::Failure::Redirect;
+    } else if (failure == Downloader::Failure::None) {
+        switch (reply->error()) {
+        case QNetworkReply::NoError:
+            if (status != 200)
+                failure = Downloader::Failure::HttpStatus;
+            break;
+        case QNetworkReply::OperationCanceledError:
+            failure = m_cancelled ? Downloader::Failure::Cancelled : Downloader::Failure::Timeout;
+            break;
+        case QNetworkReply::TimeoutError:
+            failure = Downloader::Failure::Timeout;
+            break;
+        case QNetworkReply::TooManyRedirectsError:
+        case QNetworkReply::InsecureRedirectError:
+            failure = Downloader::Failure::Redirect;
+            break;
+        default:
+            failure = status >= 300 ? Downloader::Failure::HttpStatus : Downloader::Failure::Network;
+            break;
+        }
+    }
+
+    const QString target = m_requests.at(active.index).target;
+    QFile* file = active.file;
+    bool written = file->flush();
+    file->close();
+    written = written && file->error() == QFileDevice::NoError;
+    if (failure == Downloader::Failure::None && !written)
+        failure = Downloader::Failure::File;
+    if (failure == Downloader::Failure::None) {
+        QFile::remove(target);
+        if (!file->rename(target))
+            failure = Downloader::Failure::File;
+    }
+    if (failure != Downloader::Failure::None)
+        file->remove();
+    delete file;
+
+    complete(active.index, failure, status);
+    launchMore();
+}
+
+void DownloadJob::complete(int index, Downloader::Failure failure, int status)
+{
+    m_results[index] = Downloader::Result{failure, status};
+    ++m_done;
+}
+
+void DownloadJob::cancel()
+{
+    if (m_finishSent)
+        return;
+    m_cancelled = true;
+    while (m_next < total())
+        complete(m_next++, Downloader::Failure::Cancelled, 0);
+    const QList<QNetworkReply*> replies = m_active.keys();
+    for (QNetworkReply* reply : replies)
+        fail(reply, Downloader::Failure::Cancelled);
+    launchMore();
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+class QFile;
+class QNetworkAccessManager;
+class QNetworkReply;
+class DownloadJob;
+
+// Fetches web addresses into files with Qt Network, without blocking the window: each file is
+// written under a temporary name and renamed when complete, several at once over kept-alive
+// connections, with an inactivity time-out, a size cap per file, a limited number of redirects
+// (to http and https only), progress and cancel.
+class Downloader : public QObject {
+    Q_OBJECT
+public:
+    enum class Failure {
+        None,
+        BadAddress, // not an http or https address
+        Network,    // no connection, refused, reset
+        HttpStatus, // the server answered, but not with the file (404, 500, ...)
+        Timeout,    // the server stopped answering
+        TooLarge,   // more bytes than the cap
+        Redirect,   // too many redirects, or one to another kind of address
+        File,       // the local file could not be written
+        Cancelled,
+    };
+    struct Request {
+        QString address;
+        QString target;                     // local file, replaced when the download succeeds
+        qint64 maxBytes = 16 * 1024 * 1024; // the cap for this file
+    };
+    struct Result {
+        Failure failure = Failure::Cancelled; // until it is done
+        int status = 0;                       // the HTTP status, when there was an answer
+        bool ok() const { return failure == Failure::None; }
+    };
+    struct Limits {
+        int timeoutMs = 30000; // without a byte for this long, the server is taken as gone
+        int maxRedirects = 5;
+        int parallel = 6; // downloads at once
+    };
+
+    explicit Downloader(QObject* parent = nullptr);
+    ~Downloader() override;
+
+    void setLimits(const Limits& limits) { m_limits = limits; }
+    const Limits& limits() const { return m_limits; }
+
+    // Starts the downloads, in order, up to limits().parallel at once. The caller owns the job; its
+    // finished() comes after every request has its result, also for an empty list.
+    DownloadJob* start(const QVector<Request>& requests);
+
+    // The user's words for a failure.
+    static QString describe(const Result& result);
+
+private:
+    friend class DownloadJob;
+    QNetworkAccessManager* m_network;
+    Limits m_limits;
+};
+
+// One set of downloads under way.
+class DownloadJob : public QObject {
+    Q_OBJECT
+public:
+    ~DownloadJob() override;
+
+    int total() const { return int(m_requests.size()); }
+    int done() const { return m_done; }
+    bool isFinished() const { return m_done == total(); }
+    const Downloader::Result& result(int index) const { return m_results.at(index); }
+    const Downloader::Request& request(int index) const { return m_requests.at(index); }
+
+    // Stops every download; nothing half-written is left. finished() follows at once.
+    void cancel();
+
+signals:
+    void started(int index);
+    // Bytes of request index received so far, and its size when the server said it (else -1).
+    void progress(int index, qint64 received, qint64 size);
+    void finished();
+
+private:
+    friend class Downloader;
+    DownloadJob(Downloader& owner, const QVector<Downloader::Request>& requests);
+    void launchMore();
+    void launch(int index);
+    void onMetaData(QNetworkReply* reply);
+    void onReadyRead(QNetworkReply* reply);
+    void onRedirected(QNetworkReply* reply, const QUrl& url);
+    void onFinished(QNetworkReply* reply);
+    void fail(QNetworkReply* reply, Downloader::Failure failure);
+    void complete(int index, Downloader::Failure failure, int status);
+
+    struct Active {
+        int index = 0;
+        QFile* file = nullptr;
+        qint64 received = 0;
+        int redirects = 0;
+        Downloader::Failure forced = Downloader::Failure::None; // why we aborted it ourselves
+    };
+
+    Downloader& m_owner;
+    QVector<Downloader::Request> m_requests;
+    QVector<Downloader::Result> m_results;
+    QHash<QNetworkReply*, Active> m_active;
+    int m_next = 0;
+    int m_done = 0;
+    bool m_cancelled = false;
+    bool m_finishSent = false;
+};

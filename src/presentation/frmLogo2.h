@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+class AppContext;
+
+// The first hidden logo window: a picture in the middle of the screen; a click leads to the second.
+class frmLogo2 : public QWidget {
+    Q_OBJECT
+public:
+    frmLogo2(AppContext& context, QWidget* owner);
+
+    // Shows the one frmLogo2 (modeless), opening it when it is not open yet.
+    static frmLogo2* open(AppContext& context, QWidget* owner);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    AppContext& m_context;
+    QPixmap m_picture;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+class AppContext;
+
+// The second hidden logo window; a click on it closes both logo windows.
+class frmLogo3 : public QWidget {
+    Q_OBJECT
+public:
+    frmLogo3(AppContext& context, QWidget* owner);
+
+    // Shows the one frmLogo3 (modeless), opening it when it is not open yet.
+    static frmLogo3* open(AppContext& context, QWidget* owner);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    AppContext& m_context;
+    QPixmap m_picture;
+};

@@ -1,0 +1,145 @@
+#include "update/UpdateProtocol.h"
+
+#include "catalogue/CatalogueStore.h"
+#include "settings/Cp1251.h"
+#include "settings/INI.h"
+
+#include <QSet>
+
+namespace UpdateProtocol {
+
+namespace {
+
+// Most file systems hold at most 255 bytes in one name; a title is stored in UTF-8 here and served
+// by its Windows-1251 bytes there.
+constexpr int MaxFileNameBytes = 255;
+
+QString folder(const QString& server)
+{
+    return server + QStringLiteral("/vq_upd/");
+}
+
+bool forbiddenInFileName(QChar c)
+{
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0) || forbidden.contains(c);
+}
+
+} // namespace
+
+QString listAddress(const QString& server, const QString& table)
+{
+    return folder(server) + table + QStringLiteral("/spisok.txt");
+}
+
+QString entryAddress(const QString& server, const QString& table, const QString& title)
+{
+    return folder(server) + table + QStringLiteral("/base/") + encodeTitle(title);
+}
+
+QString versionAddress(const QString& server)
+{
+    return folder(server) + QStringLiteral("ProgVer.ini");
+}
+
+QString archiveAddress(const QString& server)
+{
+    return folder(server) + QStringLiteral("update.rar");
+}
+
+QString encodeTitle(const QString& title)
+{
+    return QString::fromLatin1(Cp1251::encode(title).toPercentEncoding());
+}
+
+QStringList ToSpiskok(const QByteArray& list)
+{
+    const QString text = Cp1251::decode(list);
+    QStringList titles;
+    QSet<QString> seen;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i <= size; ++i) {
+        const bool end = i == size;
+        const QChar c = end ? QChar() : text.at(i);
+        if (!end && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        if (i > start) {
+            const QString title = text.mid(start, i - start);
+            if (!seen.contains(title)) {
+                seen.insert(title);
+                titles.append(title);
+            }
+        }
+        if (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    return titles;
+}
+
+TitleFault checkTitle(const QString& title)
+{
+    if (title.isEmpty() || title == QStringLiteral(".") || title == QStringLiteral(".."))
+        return TitleFault::Unsafe;
+    for (const QChar c : title) {
+        if (forbiddenInFileName(c))
+            return TitleFault::Unsafe;
+    }
+    // A title the code page cannot carry could not have come from the list, and would be mangled.
+    if (!Cp1251::canEncode(title))
+        return TitleFault::Unsafe;
+    if (title.size() > CatalogueStore::MaxTitleLength || title.toUtf8().size() > MaxFileNameBytes)
+        return TitleFault::TooLong;
+    return TitleFault::None;
+}
+
+NewItems CheckNewItems(const QStringList& list, const std::function<bool(const QString&)>& has)
+{
+    NewItems items;
+    QSet<QString> taken;
+    for (const QString& title : list) {
+        if (has(title))
+            continue;
+        const QString key = title.toUpper();
+        if (taken.contains(key))
+            continue;
+        taken.insert(key);
+        switch (checkTitle(title)) {
+        case TitleFault::None:
+            items.fetch.append(title);
+            break;
+        case TitleFault::Unsafe:
+            ++items.unsafe;
+            break;
+        case TitleFault::TooLong:
+            ++items.tooLong;
+            break;
+        }
+    }
+    return items;
+}
+
+bool entryText(const QByteArray& bytes, QString& text)
+{
+    if (bytes.contains('\0'))
+        return false;
+    text = Cp1251::decode(bytes);
+    return true;
+}
+
+ProgramVersion readProgramVersion(const QString& path)
+{
+    ProgramVersion version;
+    const QString section = QStringLiteral("Update");
+    const QString number = IniFile::read(path, section, QStringLiteral("IntVer"), QString(), 255);
+    version.TxtVer = IniFile::read(path, section, QStringLiteral("TxtVer"), QString(), 255);
+    version.Sha256 = IniFile::read(path, section, QStringLiteral("Sha256"), QString(), 255).toLower();
+    bool ok = false;
+    const qint32 value = number.trimmed().toInt(&ok);
+    version.valid = ok;
+    version.IntVer = ok ? value : 0;
+    return version;
+}
+
+} // namespace UpdateProtocol

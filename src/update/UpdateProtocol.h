@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The update server's side of the conversation, without any window: where things are, how the
+// title list reads, which titles may travel and how a title goes on the wire.
+namespace UpdateProtocol {
+
+// Every server address is the base address followed by a fixed path, exactly; nothing is added,
+// removed or escaped in between.
+QString listAddress(const QString& server, const QString& table);
+QString entryAddress(const QString& server, const QString& table, const QString& title);
+QString versionAddress(const QString& server);
+QString archiveAddress(const QString& server);
+
+// A title as it goes into an address: its Windows-1251 bytes, percent-encoded except the unreserved
+// ASCII characters, so that a static web server finds the file named by those bytes.
+QString encodeTitle(const QString& title);
+
+// The titles of a list file (Windows-1251). Lines end at CR LF, LF or CR alike; empty lines and
+// repeated titles are dropped, the first occurrence keeping its place.
+QStringList ToSpiskok(const QByteArray& list);
+
+enum class TitleFault {
+    None,
+    Unsafe,  // empty, "." or "..", a character a file name may not hold, a control character
+    TooLong, // longer than the catalogue's title field or than a file name can be
+};
+// Whether a server title may be fetched into the temporary folder and inserted.
+TitleFault checkTitle(const QString& title);
+
+// The titles of the server list to fetch: those the category lacks (has answers, letter case
+// ignored), each once whatever its letter case, and only those that may travel; the others counted.
+struct NewItems {
+    QStringList fetch;
+    int unsafe = 0;
+    int tooLong = 0;
+};
+NewItems CheckNewItems(const QStringList& list, const std::function<bool(const QString&)>& has);
+
+// The text of an entry file (Windows-1251, taken whole, its trailing CR LF included); false for a
+// file that is not text (it holds NUL bytes).
+bool entryText(const QByteArray& bytes, QString& text);
+
+// The version file of the server, read with the program's INI reader.
+struct ProgramVersion {
+    bool valid = false; // IntVer is a whole number
+    qint32 IntVer = 0;
+    QString TxtVer;
+    QString Sha256; // lower-case hex digits of the archive's checksum, or empty when not given
+};
+ProgramVersion readProgramVersion(const QString& path);
+
+} // namespace UpdateProtocol

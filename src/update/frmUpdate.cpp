@@ -1,0 +1,219 @@
+#include "update/frmUpdate.h"
+
+#include "platform/AppContext.h"
+#include "platform/Localisation.h"
+#include "platform/WindowServices.h"
+#include "widgets/Twips.h"
+#include "widgets/VistaButton.h"
+#include "widgets/WindowKit.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+
+namespace {
+
+// The window's picture: a globe with an arrow coming down into it.
+QPixmap updatePicture(int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF globe(4, 8, size - 12, size - 12);
+    QRadialGradient sea(globe.center() - QPointF(6, 6), globe.width() * 0.7);
+    sea.setColorAt(0, QColor(150, 200, 255));
+    sea.setColorAt(1, QColor(20, 80, 170));
+    p.setPen(QPen(QColor(10, 50, 120), 1.5));
+    p.setBrush(sea);
+    p.drawEllipse(globe);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(220, 235, 255, 170), 1));
+    p.drawEllipse(globe.adjusted(globe.width() * 0.3, 0, -globe.width() * 0.3, 0));
+    p.drawLine(QPointF(globe.left(), globe.center().y()), QPointF(globe.right(), globe.center().y()));
+    QPainterPath arrow;
+    const qreal x = size - 12;
+    arrow.moveTo(x - 4, 2);
+    arrow.lineTo(x + 4, 2);
+    arrow.lineTo(x + 4, 18);
+    arrow.lineTo(x + 10, 18);
+    arrow.lineTo(x, 30);
+    arrow.lineTo(x - 10, 18);
+    arrow.lineTo(x - 4, 18);
+    arrow.closeSubpath();
+    p.setPen(QPen(QColor(20, 90, 20), 1.5));
+    p.setBrush(QColor(70, 190, 60));
+    p.drawPath(arrow);
+    return pixmap;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
+{
+    auto* made = new QLabel(text, parent);
+    made->setObjectName(QLatin1String(name));
+    made->setGeometry(geometry);
+    return made;
+}
+
+} // namespace
+
+frmUpdate::frmUpdate(AppContext& context, QWidget* owner, const TitleListModel& titles, const QString& category)
+    : QWidget(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint),
+      m_context(context), m_titles(titles), m_category(category)
+{
+    setObjectName(QStringLiteral("frmUpdate"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Менеджер обновлений Velquist"));
+    setFixedSize(Twips::px(4920), Twips::px(1770));
+    WindowKit::paintBackground(this);
+    buildControls();
+}
+
+frmUpdate::~frmUpdate()
+{
+    delete m_job.data();
+}
+
+void frmUpdate::buildControls()
+{
+    stat = label(this, "stat", QStringLiteral("Вас приветстует менеджер обновлений Velquist!"),
+                 Twips::rect(120, 120, 4695, 255));
+    Label1 = label(this, "Label1", QStringLiteral("Сервер:"), Twips::rect(120, 480, 735, 255));
+
+    prgDownload = new QProgressBar(this);
+    prgDownload->setObjectName(QStringLiteral("prgDownload"));
+    prgDownload->setGeometry(Twips::rect(960, 480, 3855, 225));
+    prgDownload->setTextVisible(true);
+    prgDownload->hide();
+
+    cmbServer = new QComboBox(this);
+    cmbServer->setObjectName(QStringLiteral("cmbServer"));
+    cmbServer->setEditable(true);
+    cmbServer->setInsertPolicy(QComboBox::NoInsert);
+    cmbServer->setGeometry(Twips::rect(120, 720, 3375, 315));
+    const WebLinks& links = m_context.links();
+    cmbServer->addItems({links.partnerSite + QLatin1Char('/'), links.productSite + QLatin1Char('/'),
+                         links.updateServer + QLatin1Char('/')});
+    cmbServer->setEditText(links.productSite + QLatin1Char('/'));
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(Twips::px(3960), Twips::px(720), 48, 48);
+    Image1->setPixmap(updatePicture(48));
+
+    Command1 = new VistaButton(this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(Twips::rect(120, 1200, 1695, 375));
+    Command1->setCaption(QStringLiteral("Обновить базу"));
+    VistaButton1 = new VistaButton(this);
+    VistaButton1->setObjectName(QStringLiteral("VistaButton1"));
+    VistaButton1->setGeometry(Twips::rect(1920, 1200, 1815, 375));
+    VistaButton1->setCaption(QStringLiteral("Обновить программу"));
+
+    connect(Command1, &VistaButton::Click, this, &frmUpdate::Command1_Click);
+    connect(VistaButton1, &VistaButton::Click, this, &frmUpdate::VistaButton1_Click);
+}
+
+frmUpdate* frmUpdate::open(AppContext& context, QWidget* owner, const TitleListModel& titles, const QString& category)
+{
+    frmUpdate* window = context.window<frmUpdate>([&]() -> frmUpdate* {
+        auto* made = new frmUpdate(context, owner, titles, category);
+        made->Form_Load();
+        return made;
+    });
+    window->setWindowModality(Qt::ApplicationModal);
+    WindowKit::centreOnScreen(window);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+void frmUpdate::Form_Load()
+{
+    WindowServices::SetWindowIcons(this, QStringLiteral("AAA"), true);
+    GetSettingUpdate();
+    setWindowTitle(QStringLiteral("Обновление базы - ") + m_category);
+    LoadLanguage(m_context, this);
+}
+
+void frmUpdate::GetSettingUpdate()
+{
+    WindowServices::ApplyWindowSettings(m_context.settings(), this);
+}
+
+QString frmUpdate::tmpBase() const
+{
+    return m_context.paths().tmp() + QStringLiteral("/base");
+}
+
+void frmUpdate::RemoveTEMP()
+{
+    // Only what the update itself puts there: the folder is ours, nothing else lives in it.
+    QDir(m_context.paths().tmp()).removeRecursively();
+}
+
+void frmUpdate::fetch(const QVector<Downloader::Request>& requests, void (frmUpdate::*then)())
+{
+    DownloadJob* job = m_context.downloader().start(requests);
+    m_job = job;
+    setBusy(true);
+    connect(job, &DownloadJob::progress, this,
+            [this, job](int, qint64 received, qint64) { showProgress(job->done(), job->total(), received); });
+    connect(job, &DownloadJob::finished, this, [this, job, then] {
+        m_lastFailure.clear();
+        for (int i = 0; i < job->total() && m_lastFailure.isEmpty(); ++i)
+            m_lastFailure = Downloader::describe(job->result(i));
+        job->deleteLater();
+        m_job.clear();
+        setBusy(false);
+        (this->*then)();
+    });
+}
+
+void frmUpdate::setBusy(bool busy)
+{
+    Command1->setEnabled(!busy);
+    VistaButton1->setEnabled(!busy);
+    cmbServer->setEnabled(!busy);
+    prgDownload->setVisible(busy);
+    if (busy)
+        showProgress(0, 0, 0);
+}
+
+void frmUpdate::showProgress(int done, int total, qint64 bytes)
+{
+    prgDownload->setRange(0, qMax(total, 1));
+    prgDownload->setValue(done);
+    const QString count = total > 1 ? QStringLiteral("%1 из %2, ").arg(done).arg(total) : QString();
+    prgDownload->setFormat(count + QStringLiteral("%1 КБ").arg(QString::number(bytes / 1024.0, 'f', 1)));
+}
+
+void frmUpdate::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmUpdate::closeEvent(QCloseEvent* event)
+{
+    // A download under way stops here; its results are never used, so nothing is half-inserted.
+    if (DownloadJob* job = m_job.data()) {
+        m_job.clear();
+        job->disconnect(this);
+        job->cancel();
+        job->deleteLater();
+    }
+    RemoveTEMP();
+    event->accept();
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "catalogue/CatalogueStore.h"
+#include "platform/Downloader.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+class AppContext;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class TitleListModel;
+class VistaButton;
+
+// The update window: new entries of the shown category from an update server, and new program
+// versions. Downloads run in the background; the window stays painted and Esc or closing cancels.
+class frmUpdate : public QWidget {
+    Q_OBJECT
+public:
+    // titles: the main window's list, asked whether a title is already there; category: the
+    // display name of the shown category, for the caption.
+    frmUpdate(AppContext& context, QWidget* owner, const TitleListModel& titles, const QString& category);
+    ~frmUpdate() override;
+
+    // Shows the window modally over owner (a second call raises it).
+    static frmUpdate* open(AppContext& context, QWidget* owner, const TitleListModel& titles, const QString& category);
+
+    void Form_Load();
+    void GetSettingUpdate();
+    void RemoveTEMP();
+    bool busy() const { return !m_job.isNull(); }
+
+    QLabel* stat;
+    QLabel* Label1;
+    QComboBox* cmbServer;
+    QLabel* Image1;
+    VistaButton* Command1;
+    VistaButton* VistaButton1;
+    QProgressBar* prgDownload; // entries done of N and bytes of the file under way
+
+    // The working lists of the catalogue update: the server's titles and those to fetch.
+    QStringList List1;
+    QStringList List2;
+
+signals:
+    // New rows stored in the shown category, for the main window's list.
+    void entriesAdded(const QVector<TitleRow>& rows);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The catalogue update (frmUpdateCatalogue.cpp).
+    void Command1_Click();
+    void listArrived();
+    void updbase();
+    void entriesArrived();
+    void adding();
+    static void Whatsnew(AppContext& context, QWidget* owner);
+
+    // The program update (frmUpdateProgram.cpp).
+    void VistaButton1_Click();
+    void versionArrived();
+    void archiveArrived();
+
+    void buildControls();
+    // Starts one set of downloads; then is called when all have their results, unless cancelled.
+    void fetch(const QVector<Downloader::Request>& requests, void (frmUpdate::*then)());
+    void setBusy(bool busy);
+    void showProgress(int done, int total, qint64 bytes);
+    QString tmpBase() const;
+
+    AppContext& m_context;
+    const TitleListModel& m_titles;
+    QString m_category;
+    QString m_Server;
+    QString m_sha256;      // the archive's checksum announced by the version file, if any
+    QString m_lastFailure; // the user's words for the first failure of the last downloads
+    QPointer<DownloadJob> m_job;
+    int m_unsafe = 0;
+    int m_tooLong = 0;
+};
