@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Velquist and runs every test twice: a plain build, then one with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, then a few seconds of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -13,3 +13,6 @@ ctest --test-dir build-test -j "$jobs" --output-on-failure
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELQUIST_TESTS=ON -DVELQUIST_WERROR=ON -DVELQUIST_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan -j "$jobs" --output-on-failure
+
+# The fuzz targets, briefly, so that they keep building and their seeds keep passing.
+scripts/fuzz.sh 5
