@@ -32,7 +32,9 @@ QString resolve(const QString& dataDirOption, const QString& executableFolder)
     const QString fromEnvironment = qEnvironmentVariable("VELQUIST_DATA_DIR");
     if (!fromEnvironment.isEmpty())
         return absolute(fromEnvironment);
-    if (writable(executableFolder))
+    // An installed copy never keeps its data beside the program, even where it could write there.
+    const bool installed = QFileInfo::exists(executableFolder + QStringLiteral("/../share/velquist/installed"));
+    if (!installed && writable(executableFolder))
         return QDir::cleanPath(executableFolder);
     return absolute(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }

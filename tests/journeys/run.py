@@ -18,10 +18,11 @@ import main_window  # noqa: E402
 import options_tools  # noqa: E402
 import presentation  # noqa: E402
 import single_copy  # noqa: E402
+import installed  # noqa: E402
 import update  # noqa: E402
 
 JOURNEYS = {}
-for module in (main_window, options_tools, update, presentation, single_copy):
+for module in (main_window, options_tools, update, presentation, single_copy, installed):
     JOURNEYS.update(module.JOURNEYS)
 
 
