@@ -66,8 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qsizetype i = 0;
     for (const char* section : Sections) {
         for (const char* key : Keys) {
-            const bool same = QString::compare(QString::fromUtf8(section), QStringLiteral("Main"), Qt::CaseInsensitive) == 0
-                              && QString::fromUtf8(key).compare(QString::fromUtf8(written), Qt::CaseInsensitive) == 0;
+            const bool same =
+                QString::compare(QString::fromUtf8(section), QStringLiteral("Main"), Qt::CaseInsensitive) == 0 &&
+                QString::fromUtf8(key).compare(QString::fromUtf8(written), Qt::CaseInsensitive) == 0;
             if (!same && read(path, section, key) != before.at(i))
                 abort();
             ++i;
