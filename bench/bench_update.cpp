@@ -140,7 +140,9 @@ int main(int argc, char* argv[])
     QProcess server;
     server.start(QStringLiteral("python3"), {QStringLiteral(VELQUIST_SOURCE_DIR "/tests/update/update_server.py"),
                                              QStringLiteral("--root"), root});
-    if (!server.waitForReadyRead(10000))
+    for (int i = 0; i < 100 && !server.canReadLine(); ++i)
+        server.waitForReadyRead(100);
+    if (!server.canReadLine())
         qFatal("the web server did not start");
     const QString base =
         QStringLiteral("http://127.0.0.1:%1/").arg(QString::fromLatin1(server.readLine().trimmed().mid(5)));
@@ -157,9 +159,9 @@ int main(int argc, char* argv[])
     const double curlMs = medianMs(3, [&] {
         QProcess curl;
         curl.start(QStringLiteral("curl"),
-                   {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-K"), config.fileName()});
+                   {QStringLiteral("-sS"), QStringLiteral("-f"), QStringLiteral("-K"), config.fileName()});
         if (!curl.waitForFinished(600000) || curl.exitCode() != 0)
-            qFatal("curl failed");
+            qFatal("curl failed (%d): %s", curl.exitCode(), curl.readAllStandardError().left(500).constData());
     });
 
     // Membership alone: the server's list against the 100,000 titles shown.
@@ -190,11 +192,18 @@ int main(int argc, char* argv[])
         for (qsizetype from = 0; from < entries.size(); from += 2000)
             store.insertBatch(QStringLiteral("Games"), entries.mid(from, 2000), ids);
     });
-    const double listMs = medianMs(3, [&] {
+    const double listOneByOneMs = medianMs(3, [&] {
         TitleListModel copy;
         copy.setRows(rows);
         for (int i = 0; i < fresh.size(); ++i)
             copy.insert(TitleRow{200000 + i, fresh[i]});
+    });
+    QVector<TitleRow> merged = rows;
+    for (int i = 0; i < fresh.size(); ++i)
+        merged.append(TitleRow{200000 + i, fresh[i]});
+    const double listMs = medianMs(3, [&] {
+        TitleListModel copy;
+        copy.setRows(merged);
     });
 
     // The whole update, from the press of the button to the window's close.
@@ -225,6 +234,7 @@ int main(int argc, char* argv[])
     std::printf("  ratio                                                          %8.2f x curl\n", updateMs / curlMs);
     std::printf("  membership check alone (15,000 server titles)                  %8.1f ms\n", memberMs);
     std::printf("  insert alone: catalogue                                         %8.0f ms\n", storeMs);
-    std::printf("  insert alone: title list                                        %8.0f ms\n", listMs);
+    std::printf("  insert alone: title list, one re-sort (as the update does)     %8.0f ms\n", listMs);
+    std::printf("  insert alone: title list, each into its place in turn          %8.0f ms\n", listOneByOneMs);
     return 0;
 }

@@ -24,7 +24,8 @@ QString partialName(const QString& target)
 
 Downloader::Downloader(QObject* parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
 {
-    m_network->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    // Redirects are followed here, not inside Qt: each hop is checked and counted before it is asked for.
+    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 Downloader::~Downloader() = default;
@@ -98,18 +99,35 @@ void DownloadJob::launch(int index)
         complete(index, Downloader::Failure::File, 0);
         return;
     }
-    QNetworkRequest message(url);
+    ask(Active{index, file, 0, 0, Downloader::Failure::None, url});
+    emit started(index);
+}
+
+void DownloadJob::ask(const Active& active)
+{
+    QNetworkRequest message(active.url);
     message.setTransferTimeout(m_owner.m_limits.timeoutMs);
-    // Our own count refuses the redirect one past the limit; Qt's must not stop it first.
-    message.setMaximumRedirectsAllowed(m_owner.m_limits.maxRedirects + 1);
     message.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     QNetworkReply* reply = m_owner.m_network->get(message);
-    m_active.insert(reply, Active{index, file, 0, 0, Downloader::Failure::None});
+    m_active.insert(reply, active);
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { onMetaData(reply); });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { onReadyRead(reply); });
-    connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& to) { onRedirected(reply, to); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
-    emit started(index);
+}
+
+// The next hop of a redirect, or false when it may not be taken.
+bool DownloadJob::follow(QNetworkReply* reply, Active active)
+{
+    const QUrl location = QUrl::fromEncoded(reply->rawHeader("Location"));
+    const QUrl next = active.url.resolved(location);
+    if (location.isEmpty() || !webScheme(next) || ++active.redirects > m_owner.m_limits.maxRedirects)
+        return false;
+    active.url = next;
+    active.received = 0;
+    if (!active.file->resize(0) || !active.file->seek(0))
+        return false;
+    ask(active);
+    return true;
 }
 
 void DownloadJob::onMetaData(QNetworkReply* reply)
@@ -145,18 +163,6 @@ void DownloadJob::onReadyRead(QNetworkReply* reply)
     emit progress(it->index, it->received, length.isValid() ? length.toLongLong() : -1);
 }
 
-void DownloadJob::onRedirected(QNetworkReply* reply, const QUrl& url)
-{
-    auto it = m_active.find(reply);
-    if (it == m_active.end())
-        return;
-    if (!webScheme(url) || ++it->redirects > m_owner.m_limits.maxRedirects) {
-        fail(reply, Downloader::Failure::Redirect);
-        return;
-    }
-    emit reply->redirectAllowed();
-}
-
 void DownloadJob::fail(QNetworkReply* reply, Downloader::Failure failure)
 {
     auto it = m_active.find(reply);
@@ -180,11 +186,12 @@ void DownloadJob::onFinished(QNetworkReply* reply)
         onReadyRead(reply); // nothing is left unread, but be sure before judging
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    if (active.forced == Downloader::Failure::None && !m_cancelled && redirect && follow(reply, active))
+        return;
     Downloader::Failure failure = active.forced;
-    const bool unfollowed = status / 100 == 3 || (active.redirects > 0 && status / 100 == 1);
-    if (failure == Downloader::Failure::None && unfollowed) {
-        // The exchange ended on a redirect Qt would not follow: a loop, or an address of another kind
-        // (Qt then reports no error and an interim status).
+    if (failure == Downloader::Failure::None && status / 100 == 3) {
+        // A redirect not taken: a loop, too many hops, or an address of another kind.
         failure = Downloader::Failure::Redirect;
     } else if (failure == Downloader::Failure::None) {
         switch (reply->error()) {

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QVector>
 
 class QFile;
@@ -91,7 +92,6 @@ private:
     void launch(int index);
     void onMetaData(QNetworkReply* reply);
     void onReadyRead(QNetworkReply* reply);
-    void onRedirected(QNetworkReply* reply, const QUrl& url);
     void onFinished(QNetworkReply* reply);
     void fail(QNetworkReply* reply, Downloader::Failure failure);
     void complete(int index, Downloader::Failure failure, int status);
@@ -102,7 +102,10 @@ private:
         qint64 received = 0;
         int redirects = 0;
         Downloader::Failure forced = Downloader::Failure::None; // why we aborted it ourselves
+        QUrl url;                                               // the address of this hop
     };
+    void ask(const Active& active);
+    bool follow(QNetworkReply* reply, Active active);
 
     Downloader& m_owner;
     QVector<Downloader::Request> m_requests;

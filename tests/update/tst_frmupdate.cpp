@@ -55,6 +55,7 @@ private slots:
     void init();
     void newEntriesArrive_data();
     void newEntriesArrive();
+    void manyArriveInPlace();
     void answerNo();
     void nothingNew();
     void listRefused_data();
@@ -140,6 +141,31 @@ void tst_frmUpdate::newEntriesArrive()
     // The copy taken before the run holds the catalogue as it was.
     RawCatalogue backup(f.t.context().paths().catalogue() + QStringLiteral(".bak"));
     QCOMPARE(backup.column(s("SELECT Name FROM Programs ORDER BY Name")), (QStringList{s("Doom"), s("Игра")}));
+}
+
+void tst_frmUpdate::manyArriveInPlace()
+{
+    // Enough titles that the list takes them in one re-sort rather than one by one.
+    QByteArray list;
+    QStringList expected{s("Doom")};
+    for (int i = 299; i >= 0; --i) {
+        const QByteArray title = "T" + QByteArray::number(i).rightJustified(3, '0');
+        list += title + "\r\n";
+        m_server->put(entryPath(title), title + "\r\n");
+    }
+    for (int i = 0; i < 300; ++i)
+        expected << QStringLiteral("T%1").arg(i, 3, 10, QLatin1Char('0'));
+    expected << s("Игра");
+    m_server->put(listPath(), list);
+    MainWindowFixture f(Local);
+    f.clickTitle(s("Игра"));
+    f.t.dialogs().answers = {Answer::Yes, Answer::No};
+    run(f, m_server->base());
+
+    QCOMPARE(f.t.dialogs().texts().value(1), s("База обновлена!"));
+    QCOMPARE(f.listed(), expected);
+    QCOMPARE(f.w->lblCount->text(), s("Количество записей: 302"));
+    QCOMPARE(f.stored(Table).size(), 302);
 }
 
 void tst_frmUpdate::answerNo()

@@ -20,7 +20,7 @@ QString s(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-const QByteArray Archive("Rar!\x1a\x07\x00 the new program", 27);
+const QByteArray Archive = QByteArray("Rar!\x1a\x07\x00", 7) + " the new program";
 
 QString sha(const QByteArray& bytes)
 {

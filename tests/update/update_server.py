@@ -24,6 +24,9 @@ import urllib.parse
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Headers and body leave in separate writes; without this each answer on a kept-alive
+    # connection waits for the client's delayed acknowledgement.
+    disable_nagle_algorithm = True
     root = "."
 
     def log_message(self, format, *args):
