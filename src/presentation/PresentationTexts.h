@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-class WebLinks;
+struct WebLinks;
 
 // The texts of the About and credits windows that name the team, the music and the contacts.
 namespace PresentationTexts {

@@ -41,7 +41,7 @@ QString entryText(const QString& title)
     if (!store.open().ok)
         std::exit(3);
     const INI ini(folder);
-    QRandomGenerator random(quint32(QCoreApplication::applicationPid()));
+    QRandomGenerator random{quint32(QCoreApplication::applicationPid())};
     for (int round = 0;; ++round) {
         const QString from = random.bounded(2) ? QStringLiteral("Programs") : QStringLiteral("Games");
         const QString to = from == QStringLiteral("Programs") ? QStringLiteral("Games") : QStringLiteral("Programs");
