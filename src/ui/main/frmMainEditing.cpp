@@ -72,8 +72,8 @@ bool frmMain::UpdateEntry(const QString& oldTitle, const QString& newTitle, cons
     }
     LoadDB();
     setPaneText(QStringLiteral("Запись ") + newTitle + QStringLiteral(" обновлена успешно."), false);
-    // Emptying the search box may have selected a title; the pane does not show its text, and a
-    // later move or edit would take the message for the entry's text.
+    // Emptying the search box may have selected a title whose text the pane does not show; what is
+    // selected must always be what the pane shows.
     List1->selectionModel()->clear();
     return true;
 }
@@ -150,8 +150,8 @@ void frmMain::dropFromList(int position)
     txtSearch->setText(QString());
     lblCount->setText(countText(QStringLiteral("Количество записей: "), m_titles->rowCount()));
     setPaneText(QString(), false);
-    // Emptying the search box may have selected the first title; with the pane now empty, a move
-    // or edit of that selection would wipe its text.
+    // Emptying the search box may have selected the first title while the pane is now empty; what
+    // is selected must always be what the pane shows.
     List1->selectionModel()->clear();
 }
 
