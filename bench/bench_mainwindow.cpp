@@ -5,6 +5,7 @@
 // Every figure is the median of several runs. LoadDB is compared with the sqlite3 command-line tool
 // printing the same titles sorted, measured in the same run on the same file.
 
+#include "BenchServices.h"
 #include "BenchSupport.h"
 #include "catalogue/CatalogueStore.h"
 #include "catalogue/TitleListModel.h"
@@ -30,25 +31,6 @@ class SilentDialogs : public UserDialogs {
 public:
     Answer message(QWidget*, const QString&, Buttons, Icon, const QString&) override { return Answer::Ok; }
     QString input(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-};
-class NoShell : public Shell {
-public:
-    void openAddress(const QString&) override {}
-    void openFolder(const QString&) override {}
-    bool startCommand(const QString&) override { return false; }
-    void endProcesses(const QString&) override {}
-};
-class NoEnd : public ProgramEnd {
-public:
-    void end(int) override {}
-};
-// Every dialog is cancelled; the benchmark opens none.
-class NoCommonDialogs : public CommonDialogBackend {
-public:
-    QString chooseFile(const FileRequest&) override { return QString(); }
-    bool choosePrinter(QWidget*, QPrinter&) override { return false; }
-    bool chooseFont(QWidget*, QFont&) override { return false; }
-    bool chooseColor(QWidget*, QColor&) override { return false; }
 };
 
 QString randomTitle(QRandomGenerator& random)

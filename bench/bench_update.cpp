@@ -9,6 +9,7 @@
 // one process over one reused connection, in the same run. Also the membership check alone and the
 // insert alone. Every figure is the median of three runs.
 
+#include "BenchServices.h"
 #include "BenchSupport.h"
 #include "catalogue/CatalogueStore.h"
 #include "catalogue/TitleListModel.h"
@@ -39,24 +40,6 @@ public:
         return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
     }
     QString input(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-};
-class NoShell : public Shell {
-public:
-    void openAddress(const QString&) override {}
-    void openFolder(const QString&) override {}
-    bool startCommand(const QString&) override { return false; }
-    void endProcesses(const QString&) override {}
-};
-class NoEnd : public ProgramEnd {
-public:
-    void end(int) override {}
-};
-class NoCommonDialogs : public CommonDialogBackend {
-public:
-    QString chooseFile(const FileRequest&) override { return QString(); }
-    bool choosePrinter(QWidget*, QPrinter&) override { return false; }
-    bool chooseFont(QWidget*, QFont&) override { return false; }
-    bool chooseColor(QWidget*, QColor&) override { return false; }
 };
 
 std::unique_ptr<AppContext> makeContext(const QString& folder)

@@ -7,10 +7,10 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlDatabase>
-#include <QUrl>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QUrl>
 #include <QUuid>
 #include <QVariant>
 #include <atomic>
@@ -531,27 +531,8 @@ StoreResult CatalogueStore::move(const QString& fromTable, qint64 id, const QStr
 
 StoreResult CatalogueStore::insertBatch(const QString& table, const QVector<std::pair<QString, QString>>& entries)
 {
-    StoreResult result = writable(table);
-    for (qsizetype i = 0; result.ok && i < entries.size(); ++i)
-        result = checkTitle(entries[i].first);
-    if (!result.ok || entries.isEmpty())
-        return result;
-
-    QSqlDatabase db = connectionOf(m_connection);
-    QSqlQuery query(db);
-    if (!runText(query, QStringLiteral("BEGIN IMMEDIATE"), m_path, result))
-        return result;
-    if (!prepare(query, QStringLiteral("INSERT INTO %1 (\"Name\", \"Ref\") VALUES (?, ?)").arg(quoted(table)), m_path,
-                 result))
-        return finish(db, m_path, result);
-    for (const auto& [title, text] : entries) {
-        query.addBindValue(nonNull(title));
-        query.addBindValue(nonNull(text));
-        if (!run(query, m_path, result))
-            break;
-    }
-    query.finish();
-    return finish(db, m_path, result);
+    QVector<qint64> ids;
+    return insertBatch(table, entries, ids);
 }
 
 StoreResult CatalogueStore::insertBatch(const QString& table, const QVector<std::pair<QString, QString>>& entries,

@@ -119,16 +119,12 @@ frmOptions::frmOptions(AppContext& context, QWidget* owner) : QWidget(owner), m_
 
 frmOptions* frmOptions::open(AppContext& context, QWidget* owner)
 {
-    auto* window = context.window<frmOptions>([&] {
+    return context.showWindow<frmOptions>([&] {
         auto* made = new frmOptions(context, owner);
         made->Form_Load();
         WindowKit::centreOnScreen(made);
         return made;
     });
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
 }
 
 void frmOptions::Form_Load()

@@ -88,16 +88,12 @@ Form1::Form1(AppContext& context, QWidget* owner) : QWidget(owner), m_context(co
 
 Form1* Form1::open(AppContext& context, QWidget* owner)
 {
-    auto* window = context.window<Form1>([&] {
+    return context.showWindow<Form1>([&] {
         auto* made = new Form1(context, owner);
         made->Form_Load();
         WindowKit::centreOnScreen(made);
         return made;
     });
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
 }
 
 const QStringList& Form1::cleaningList()

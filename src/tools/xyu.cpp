@@ -45,16 +45,12 @@ xyu::xyu() : QWidget(nullptr), m_picture(jokePicture())
 
 xyu* xyu::open(AppContext& context)
 {
-    auto* window = context.window<xyu>([&] {
+    return context.showWindow<xyu>([&] {
         auto* made = new xyu;
         made->Form_Load();
         WindowKit::centreOnScreen(made);
         return made;
     });
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
 }
 
 void xyu::Form_Load()

@@ -1,22 +1,22 @@
 #include "ui/main/frmMain.h"
 
 #include "catalogue/Categories.h"
+#include "catalogue/TitleListModel.h"
 #include "options/frmOptions.h"
 #include "platform/AppContext.h"
 #include "platform/Artwork.h"
 #include "platform/InterfaceFont.h"
 #include "platform/Localisation.h"
-#include "widgets/Twips.h"
 #include "platform/WindowServices.h"
+#include "platform/clsCommonDialog.h"
 #include "presentation/frmAbout.h"
 #include "presentation/frmLogo2.h"
-#include "platform/clsCommonDialog.h"
 #include "screenshots/ScreenshotStore.h"
 #include "settings/LanguageKeys.h"
 #include "settings/Settings.h"
 #include "tools/Form1.h"
 #include "update/frmUpdate.h"
-#include "catalogue/TitleListModel.h"
+#include "widgets/Twips.h"
 #include "widgets/VistaButton.h"
 #include "widgets/WindowKit.h"
 
@@ -39,15 +39,15 @@ QString welcomeText()
     return QStringLiteral("Приветствуем в программе Velquist");
 }
 
-}  // namespace
+} // namespace
 
 frmMain::frmMain(AppContext& context, QWidget* parent)
     : QWidget(parent), m_context(context), m_titles(new TitleListModel(this))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Velquist"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setFixedSize(Twips::px(10815), Twips::px(8265));
     setFont(interfaceFont());
     WindowKit::paintBackground(this);
@@ -82,16 +82,12 @@ frmMain::~frmMain() = default;
 
 frmMain* frmMain::open(AppContext& context)
 {
-    frmMain* window = context.window<frmMain>([&] {
+    return context.showWindow<frmMain>([&] {
         auto* made = new frmMain(context);
         made->Form_Load();
-        WindowKit::centreOnScreen(made);  // centred on the screen at start
+        WindowKit::centreOnScreen(made); // centred on the screen at start
         return made;
     });
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
 }
 
 void frmMain::cmdConfig_Click()
@@ -123,8 +119,8 @@ void frmMain::buildControls()
     List1->setModel(m_titles);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    List1->setUniformItemSizes(true);  // keeps a list of 100,000 titles instant
-    List1->setTextElideMode(Qt::ElideNone);  // a long title is cut at the edge, as a list box does
+    List1->setUniformItemSizes(true);       // keeps a list of 100,000 titles instant
+    List1->setTextElideMode(Qt::ElideNone); // a long title is cut at the edge, as a list box does
     WindowKit::paintBackground(List1);
 
     Combo1 = new QComboBox(this);
@@ -280,8 +276,8 @@ void frmMain::GetSettingsMain()
 
 void frmMain::AllMenu()
 {
-    static const char* const order[] = {"mnuTech", "mnuGames", "mnuSoft", "mnuMobilePhones", "mnuMobileGames",
-                                        "mnuOther", "mnuOS", "mnuWebSites", "mnuMovie"};
+    static const char* const order[] = {"mnuTech",  "mnuGames", "mnuSoft",     "mnuMobilePhones", "mnuMobileGames",
+                                        "mnuOther", "mnuOS",    "mnuWebSites", "mnuMovie"};
     for (const char* name : order) {
         if (QAction* item = mnu_move->findChild<QAction*>(QString::fromLatin1(name)))
             item->setVisible(true);
@@ -445,8 +441,8 @@ bool frmMain::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
     // The modifier keys themselves do not count, so one chord such as Ctrl+Alt+Shift+K shows the
     // message once rather than once for the Shift and again for the K.
-    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
-        || key == Qt::Key_AltGr)
+    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+        key == Qt::Key_AltGr)
         return false;
     const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
     if ((modifiers & (all | Qt::MetaModifier)) != all)
