@@ -114,7 +114,27 @@ def credits_scroll_and_close(session):
     session.window(r"Velquist 5\.0", size=ABOUT_SIZE)
 
 
+def hidden_logo_windows(session):
+    """"logo" typed in the search box shows the first logo window; a click leads to the second,
+    whose click closes both."""
+    first_size, second_size = (px(7095), px(3825)), (px(7125), px(4770))
+    main = seeded(session)
+    main.type_search("logo")
+    first = session.window(r".*", size=first_size)
+    shot = first.shot("logo2")
+    lit = [shot.pixel(i, j) for i in range(5, first.width, 23) for j in range(5, first.height, 23)]
+    expect(len(set(lit)) > 3, "the first logo window should show its picture")
+    first.click(first.width // 2, first.height // 2)
+    second = session.window(r".*", size=second_size)
+    second.click(second.width // 2, second.height // 2)
+    time.sleep(0.5)
+    left = [w for w in session.windows() if (w.width, w.height) in (first_size, second_size)]
+    expect(not left, "a click on the second logo window should close both; still open: %d" % len(left))
+    expect(session.running(), "the program should go on")
+
+
 JOURNEYS = {
+    "hidden_logo_windows": hidden_logo_windows,
     "splash_then_main_window": splash_grows_then_main_window,
     "about_window": about_window,
     "credits_scroll_and_close": credits_scroll_and_close,
