@@ -158,6 +158,31 @@ StoreResult finish(QSqlDatabase& db, const QString& path, StoreResult result)
     return result;
 }
 
+// Tells the store's watcher of one write: before it, and after it whatever its outcome.
+class WriteNotice {
+public:
+    WriteNotice(CatalogueWatcher* watcher, QString table) : m_watcher(watcher), m_table(std::move(table))
+    {
+        if (m_watcher)
+            m_watcher->catalogueAboutToChange();
+    }
+    ~WriteNotice()
+    {
+        if (m_watcher)
+            m_watcher->catalogueChanged(m_table, m_ids);
+    }
+    WriteNotice(const WriteNotice&) = delete;
+    WriteNotice& operator=(const WriteNotice&) = delete;
+
+    void touched(qint64 id) { m_ids.append(id); }
+    void touched(const QVector<qint64>& ids) { m_ids += ids; }
+
+private:
+    CatalogueWatcher* m_watcher;
+    QString m_table;
+    QVector<qint64> m_ids;
+};
+
 } // namespace
 
 CatalogueStore::CatalogueStore(QString path) : m_path(std::move(path)), m_connection(nextConnectionName())
@@ -466,10 +491,12 @@ StoreResult CatalogueStore::add(const QString& table, const QString& title, cons
     if (!result.ok)
         return result;
 
+    WriteNotice notice(m_watcher, table);
     QSqlQuery query(connectionOf(m_connection));
     if (!runBound(query, QStringLiteral("INSERT INTO %1 (\"Name\", \"Ref\") VALUES (?, ?)").arg(quoted(table)),
                   {nonNull(title), nonNull(text)}, m_path, result))
         return result;
+    notice.touched(query.lastInsertId().toLongLong());
     return StoreResult::success(query.lastInsertId().toLongLong());
 }
 
@@ -481,6 +508,8 @@ StoreResult CatalogueStore::update(const QString& table, qint64 id, const QStrin
     if (!result.ok)
         return result;
 
+    WriteNotice notice(m_watcher, table);
+    notice.touched(id);
     QSqlQuery query(connectionOf(m_connection));
     if (!runBound(query, QStringLiteral("UPDATE %1 SET \"Name\" = ?, \"Ref\" = ? WHERE rowid = ?").arg(quoted(table)),
                   {nonNull(title), nonNull(text), id}, m_path, result))
@@ -494,6 +523,8 @@ StoreResult CatalogueStore::remove(const QString& table, qint64 id)
     if (!result.ok)
         return result;
 
+    WriteNotice notice(m_watcher, table);
+    notice.touched(id);
     QSqlQuery query(connectionOf(m_connection));
     if (!runBound(query, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(table)), {id}, m_path, result))
         return result;
@@ -511,6 +542,9 @@ StoreResult CatalogueStore::move(const QString& fromTable, qint64 id, const QStr
     if (!result.ok)
         return result;
 
+    WriteNotice leaving(m_watcher, fromTable);
+    leaving.touched(id);
+    WriteNotice arriving(m_watcher, toTable);
     QSqlDatabase db = connectionOf(m_connection);
     QSqlQuery query(db);
     if (!runText(query, QStringLiteral("BEGIN IMMEDIATE"), m_path, result))
@@ -526,7 +560,10 @@ StoreResult CatalogueStore::move(const QString& fromTable, qint64 id, const QStr
                  {nonNull(title), nonNull(text)}, m_path, result))
         result = StoreResult::success(query.lastInsertId().toLongLong());
     query.finish();
-    return finish(db, m_path, result);
+    result = finish(db, m_path, result);
+    if (result.ok)
+        arriving.touched(result.id);
+    return result;
 }
 
 StoreResult CatalogueStore::insertBatch(const QString& table, const QVector<std::pair<QString, QString>>& entries)
@@ -545,6 +582,7 @@ StoreResult CatalogueStore::insertBatch(const QString& table, const QVector<std:
     if (!result.ok || entries.isEmpty())
         return result;
 
+    WriteNotice notice(m_watcher, table);
     QSqlDatabase db = connectionOf(m_connection);
     QSqlQuery query(db);
     if (!runText(query, QStringLiteral("BEGIN IMMEDIATE"), m_path, result))
@@ -564,6 +602,7 @@ StoreResult CatalogueStore::insertBatch(const QString& table, const QVector<std:
     result = finish(db, m_path, result);
     if (!result.ok)
         ids.clear();
+    notice.touched(ids);
     return result;
 }
 

@@ -20,6 +20,17 @@ struct StoreResult {
     static StoreResult success(qint64 newId = 0) { return {true, QString(), newId}; }
 };
 
+// Told of every write the store makes, so that what is kept beside the catalogue can follow it.
+class CatalogueWatcher {
+public:
+    virtual ~CatalogueWatcher() = default;
+    // Before a write: until now the file is as the store's last write left it, unless another
+    // program changed it.
+    virtual void catalogueAboutToChange() = 0;
+    // After a write, done or refused, that may have touched these rows of the table.
+    virtual void catalogueChanged(const QString& table, const QVector<qint64>& ids) = 0;
+};
+
 // The catalogue file Velquist.dat: nine tables with the fields Name (title, at most 50 characters)
 // and Ref (the entry's text). Owns its SQLite connection; values are always bound, and table names
 // are accepted only from the category table.
@@ -65,6 +76,9 @@ public:
     // SQLite's own backup, so a copy taken while we hold the file open is still whole.
     StoreResult backupTo(const QString& path) const;
 
+    // The one watcher told of writes, or nullptr.
+    void setWatcher(CatalogueWatcher* watcher) { m_watcher = watcher; }
+
 private:
     // Opens the connection; immutable reads the file as it stands, touching nothing beside it.
     StoreResult connect(bool readOnly, bool immutable);
@@ -77,4 +91,5 @@ private:
     QString m_path;
     QString m_connection;
     bool m_readOnly = false;
+    CatalogueWatcher* m_watcher = nullptr;
 };

@@ -26,6 +26,8 @@ struct AppPaths {
     QString language() const { return programFolder + QStringLiteral("/Language.ini"); }
     QString screenshots() const { return programFolder + QStringLiteral("/ScreenShots"); }
     QString tmp() const { return programFolder + QStringLiteral("/tmp"); }
+    // The full-text index of every entry, made from the catalogue and kept beside it.
+    QString findIndex() const { return programFolder + QStringLiteral("/Velquist.find"); }
 };
 
 // The one object every window receives: paths, settings, the catalogue, the services, the

@@ -1,6 +1,7 @@
 #include "support/MainWindowFixture.h"
 
 #include "catalogue/TitleListModel.h"
+#include "find/FindIndex.h"
 #include "support/UserInput.h"
 #include "ui/main/frmAddNewField.h"
 #include "ui/main/frmEditItem.h"
@@ -27,6 +28,10 @@ MainWindowFixture::MainWindowFixture(const Entries& programs, const QByteArray& 
     w->show();
     if (!QTest::qWaitForWindowActive(w))
         qWarning("main window not active");
+    // The find index is made in the background at the first start; tests begin once the program
+    // folder has settled.
+    if (!QTest::qWaitFor([this] { return w->findIndex().state() != FindIndex::State::Building; }, 10000))
+        qWarning("find index not made");
 }
 
 QStringList MainWindowFixture::listed() const

@@ -2,6 +2,7 @@
 
 #include "catalogue/Categories.h"
 #include "catalogue/TitleListModel.h"
+#include "find/FindIndex.h"
 #include "options/frmOptions.h"
 #include "platform/AppContext.h"
 #include "platform/Artwork.h"
@@ -78,7 +79,10 @@ frmMain::frmMain(AppContext& context, QWidget* parent)
     });
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    m_context.catalogue().setWatcher(nullptr);
+}
 
 frmMain* frmMain::open(AppContext& context)
 {
@@ -247,6 +251,10 @@ void frmMain::Form_Load()
         Combo1->setCurrentIndex(start);
 
     GetSettingsMain();
+    // The index of every entry's words: opened, or made in the background while the user reads.
+    m_find = std::make_unique<FindIndex>(m_context.paths().findIndex(), m_context.paths().catalogue());
+    m_context.catalogue().setWatcher(m_find.get());
+    m_find->start();
     // Read the picture folder once now rather than on the first click of a title.
     screenshots().prepare();
     const Settings& settings = m_context.settings();
@@ -464,6 +472,14 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
             break;
         if (Form_KeyDown(key->key(), key->modifiers()))
             return true;
+        if (key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier) {
+            openFind();
+            return true;
+        }
+        if (key->key() == Qt::Key_F3 && key->modifiers() == Qt::NoModifier) {
+            findNext();
+            return true;
+        }
         if (key->key() == Qt::Key_Escape) {
             m_context.programEnd().end(0);
             return true;
@@ -511,5 +527,7 @@ void frmMain::closeEvent(QCloseEvent* event)
 {
     event->accept();
     m_context.catalogue().close();
+    if (m_find)
+        m_find->catalogueClosed();
     m_context.programEnd().end(0);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 class AppContext;
+class FindIndex;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -102,6 +103,13 @@ public:
     // then the count label (frmMainUpdate.cpp).
     void addUpdatedEntries(const QVector<TitleRow>& rows);
 
+    // Find in every entry (frmMainFind.cpp): Ctrl+F opens the find window, F3 shows its next result.
+    void openFind();
+    void findNext();
+    // Shows the entry as a click on its title would: its category, the title selected, its text.
+    void showEntry(const QString& table, qint64 id);
+    FindIndex& findIndex() { return *m_find; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -138,4 +146,5 @@ private:
     bool m_pressOnSelected = false;
     std::unique_ptr<clsCommonDialog> m_commonDialog;
     std::unique_ptr<ScreenshotStore> m_screenshots;
+    std::unique_ptr<FindIndex> m_find;
 };

@@ -1,0 +1,219 @@
+#include "find/FindIndex.h"
+
+#include "find/FindQuery.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QTimer>
+
+// Writes the index: builds it and applies the program's changes, in the order they were asked for.
+class FindIndexWorker : public QObject {
+    Q_OBJECT
+public:
+    FindIndexWorker(QString indexPath, QString cataloguePath)
+        : m_indexPath(std::move(indexPath)), m_cataloguePath(std::move(cataloguePath)), m_writer(m_indexPath)
+    {
+    }
+
+    void build(const CatalogueStamp& stamp, const std::shared_ptr<std::atomic<bool>>& cancel)
+    {
+        m_writer.close();
+        QString error;
+        qint64 shown = -1;
+        const bool ok = FindIndexFile::build(
+            m_indexPath, m_cataloguePath, stamp,
+            [&](qint64 done, qint64 total) {
+                // A hundred steps at most, so that the window is not flooded with updates.
+                const qint64 step = total / 100 + 1;
+                if (done / step != shown || done == total) {
+                    shown = done / step;
+                    emit progress(done, total);
+                }
+                return !cancel->load();
+            },
+            error);
+        emit built(ok && !cancel->load(), error);
+    }
+
+    void refresh(const QVector<QPair<QString, qint64>>& entries, const CatalogueStamp& stamp)
+    {
+        QString error;
+        if (!m_writer.isOpen() && !m_writer.open(std::nullopt, error)) {
+            emit broken(error);
+            return;
+        }
+        if (!m_writer.refresh(m_cataloguePath, entries, stamp, error))
+            emit broken(error);
+    }
+
+    void close() { m_writer.close(); }
+
+signals:
+    void progress(qint64 done, qint64 total);
+    void built(bool ok, const QString& error);
+    // The index could not follow a change: it must be made anew.
+    void broken(const QString& error);
+
+private:
+    QString m_indexPath;
+    QString m_cataloguePath;
+    FindIndexFile m_writer;
+};
+
+FindIndex::FindIndex(QString indexPath, QString cataloguePath, QObject* parent)
+    : QObject(parent),
+      m_indexPath(std::move(indexPath)),
+      m_cataloguePath(std::move(cataloguePath)),
+      m_reader(m_indexPath),
+      m_worker(new FindIndexWorker(m_indexPath, m_cataloguePath)),
+      m_cancel(std::make_shared<std::atomic<bool>>(false))
+{
+    m_thread.setObjectName(QStringLiteral("find index"));
+    m_worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    connect(m_worker, &FindIndexWorker::progress, this, &FindIndex::progress);
+    connect(m_worker, &FindIndexWorker::built, this, &FindIndex::built);
+    connect(m_worker, &FindIndexWorker::broken, this, [this] {
+        if (m_state == State::Ready)
+            rebuild();
+    });
+    m_thread.start(QThread::LowPriority);
+}
+
+FindIndex::~FindIndex()
+{
+    stopThread();
+}
+
+void FindIndex::stopThread()
+{
+    if (!m_thread.isRunning())
+        return;
+    m_cancel->store(true);
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->close(); }, Qt::QueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void FindIndex::start()
+{
+    m_stamp = CatalogueStamp::of(m_cataloguePath);
+    QString why;
+    if (m_reader.open(m_stamp, why)) {
+        m_state = State::Ready;
+        emit stateChanged();
+        return;
+    }
+    rebuild();
+}
+
+void FindIndex::checkCatalogue()
+{
+    if (m_state != State::Building && (m_changedBehindOurBack || CatalogueStamp::of(m_cataloguePath) != m_stamp))
+        rebuild();
+}
+
+void FindIndex::rebuild()
+{
+    if (!m_thread.isRunning())
+        return;
+    m_changedBehindOurBack = false;
+    m_reader.close();
+    m_state = State::Building;
+    m_problem.clear();
+    m_stamp = CatalogueStamp::of(m_cataloguePath);
+    // Changes waiting to be written are in the new index already.
+    m_pending.clear();
+    const CatalogueStamp stamp = m_stamp;
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, stamp, cancel = m_cancel] { worker->build(stamp, cancel); },
+        Qt::QueuedConnection);
+    emit stateChanged();
+}
+
+void FindIndex::built(bool ok, const QString& error)
+{
+    if (m_cancel->load())
+        return;
+    QString why;
+    if (ok && m_reader.open(std::nullopt, why)) {
+        m_state = State::Ready;
+    } else {
+        m_state = State::Unavailable;
+        m_problem = ok ? why : error;
+    }
+    emit stateChanged();
+}
+
+QVector<FindHit> FindIndex::search(const QString& typed, int limit)
+{
+    QVector<FindHit> hits;
+    if (m_state != State::Ready)
+        return hits;
+    QString error;
+    if (!m_reader.search(FindQuery::parse(typed), limit, hits, error) && m_reader.damaged())
+        rebuild();
+    return hits;
+}
+
+void FindIndex::catalogueAboutToChange()
+{
+    // A change by another program since our last write would hide behind the stamp of ours.
+    if (CatalogueStamp::of(m_cataloguePath) != m_stamp)
+        m_changedBehindOurBack = true;
+}
+
+void FindIndex::catalogueChanged(const QString& table, const QVector<qint64>& ids)
+{
+    m_stamp = CatalogueStamp::of(m_cataloguePath);
+    for (const qint64 id : ids)
+        m_pending.append({table, id});
+    if (m_changedBehindOurBack && m_state != State::Building) {
+        rebuild();
+        return;
+    }
+    // A batch of writes in one turn of the event loop goes to the index in one transaction.
+    if (!m_flushQueued) {
+        m_flushQueued = true;
+        QTimer::singleShot(0, this, [this] { flushChanges(); });
+    }
+}
+
+void FindIndex::flushChanges()
+{
+    m_flushQueued = false;
+    if (m_pending.isEmpty() || !m_thread.isRunning())
+        return;
+    const QVector<QPair<QString, qint64>> entries = std::exchange(m_pending, {});
+    const CatalogueStamp stamp = m_stamp;
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, entries, stamp] { worker->refresh(entries, stamp); }, Qt::QueuedConnection);
+}
+
+void FindIndex::waitUntilWritten()
+{
+    flushChanges();
+    if (m_thread.isRunning())
+        QMetaObject::invokeMethod(m_worker, [] {}, Qt::BlockingQueuedConnection);
+    QCoreApplication::sendPostedEvents(this);
+}
+
+void FindIndex::catalogueClosed()
+{
+    if (m_state == State::Building) {
+        // The next start makes it again.
+        stopThread();
+        return;
+    }
+    flushChanges();
+    // Waits for the writes before it too: they are what the stamp stands for.
+    m_stamp = CatalogueStamp::of(m_cataloguePath);
+    if (m_thread.isRunning())
+        QMetaObject::invokeMethod(
+            m_worker, [worker = m_worker, stamp = m_stamp] { worker->refresh({}, stamp); },
+            Qt::BlockingQueuedConnection);
+    m_reader.close();
+    stopThread();
+}
+
+#include "FindIndex.moc"

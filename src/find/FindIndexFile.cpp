@@ -1,0 +1,514 @@
+#include "find/FindIndexFile.h"
+
+#include "catalogue/Categories.h"
+#include "find/FindQuery.h"
+#include "find/FindTokenizer.h"
+#include "find/WordForms.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QUrl>
+#include <filesystem>
+#include <limits>
+#include <sqlite3.h>
+
+namespace {
+
+// Rowids of the index: the category's place in the category table above bit 40, the catalogue's
+// rowid below. A rowid beyond that range (only ever set by hand) is left out of the index.
+constexpr int CategoryShift = 40;
+constexpr qint64 IdMask = (qint64(1) << CategoryShift) - 1;
+constexpr int ReadStep = 256;
+constexpr int BusyTimeoutMs = 2000;
+
+int categoryIndex(const QString& table)
+{
+    const auto& all = Categories::all();
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (table == QLatin1String(all[i].tableName))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+qint64 indexRowid(int category, qint64 id)
+{
+    return (qint64(category + 1) << CategoryShift) | id;
+}
+
+bool indexable(qint64 id)
+{
+    return id >= 0 && id <= IdMask;
+}
+
+QString messageOf(sqlite3* db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+}
+
+bool isDamage(int code)
+{
+    code &= 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT;
+}
+
+// One prepared statement, finalised when it goes out of scope.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { m_rc = sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr); }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return m_rc == SQLITE_OK; }
+    sqlite3_stmt* get() const { return m_statement; }
+    int step() { return sqlite3_step(m_statement); }
+    void reset()
+    {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    }
+    void bind(int at, qint64 value) { sqlite3_bind_int64(m_statement, at, value); }
+    void bind(int at, const std::string& text)
+    {
+        sqlite3_bind_text(m_statement, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    QString text(int column) const
+    {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+        return QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column));
+    }
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+    int m_rc = SQLITE_ERROR;
+};
+
+bool exec(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::filesystem::path fsPath(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+void stampOf(const QString& path, qint64& size, qint64& modified)
+{
+    std::error_code error;
+    const auto file = fsPath(path);
+    const auto bytes = std::filesystem::file_size(file, error);
+    if (error) {
+        size = -1;
+        modified = 0;
+        return;
+    }
+    size = static_cast<qint64>(bytes);
+    const auto time = std::filesystem::last_write_time(file, error);
+    modified = error ? 0 : static_cast<qint64>(time.time_since_epoch().count());
+}
+
+// The catalogue, opened for reading only. A catalogue in a folder we cannot write is read as it stands.
+sqlite3* openCatalogue(const QString& cataloguePath, QString& error)
+{
+    const QByteArray uri = QByteArrayLiteral("file:") + QUrl::toPercentEncoding(cataloguePath, "/");
+    for (const char* options : {"?mode=ro", "?mode=ro&immutable=1"}) {
+        sqlite3* db = nullptr;
+        const int rc = sqlite3_open_v2((uri + options).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                       nullptr);
+        if (rc == SQLITE_OK && exec(db, "SELECT count(*) FROM sqlite_master")) {
+            sqlite3_busy_timeout(db, BusyTimeoutMs);
+            return db;
+        }
+        error = messageOf(db);
+        sqlite3_close(db);
+    }
+    return nullptr;
+}
+
+std::string quotedTable(const char* table)
+{
+    return std::string("\"") + table + "\"";
+}
+
+// Writes one catalogue row into the index, or nothing for a row the title list leaves out.
+bool insertRow(Statement& insert, Statement& insertTitle, int category, sqlite3_stmt* row)
+{
+    const qint64 id = sqlite3_column_int64(row, 0);
+    if (!indexable(id) || sqlite3_column_type(row, 1) == SQLITE_NULL)
+        return true;
+    const auto* title = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+    const int titleBytes = sqlite3_column_bytes(row, 1);
+    insert.reset();
+    insert.bind(1, indexRowid(category, id));
+    sqlite3_bind_text(insert.get(), 2, title, titleBytes, SQLITE_STATIC);
+    sqlite3_bind_text(insert.get(), 3, reinterpret_cast<const char*>(sqlite3_column_text(row, 2)),
+                      sqlite3_column_bytes(row, 2), SQLITE_STATIC);
+    if (insert.step() != SQLITE_DONE)
+        return false;
+    insertTitle.reset();
+    insertTitle.bind(1, indexRowid(category, id));
+    sqlite3_bind_text(insertTitle.get(), 2, title, titleBytes, SQLITE_STATIC);
+    return insertTitle.step() == SQLITE_DONE;
+}
+
+constexpr const char* Schema =
+    "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
+    "CREATE VIRTUAL TABLE entries USING fts5(title, body, tokenize='velquist');"
+    // Titles count more than texts when results are ranked.
+    "INSERT INTO entries(entries, rank) VALUES('rank', 'bm25(4.0, 1.0)');"
+    // The titles again, small enough to carry prefix indexes for the first letters typed.
+    "CREATE VIRTUAL TABLE titles USING fts5(title, tokenize='velquist', prefix='1 2', content='', "
+    "columnsize=0);";
+
+} // namespace
+
+// ---- CatalogueStamp
+
+CatalogueStamp CatalogueStamp::of(const QString& cataloguePath)
+{
+    CatalogueStamp stamp;
+    stampOf(cataloguePath, stamp.size, stamp.modified);
+    stampOf(cataloguePath + QStringLiteral("-wal"), stamp.walSize, stamp.walModified);
+    return stamp;
+}
+
+QString CatalogueStamp::toString() const
+{
+    return QStringLiteral("%1 %2 %3 %4").arg(size).arg(modified).arg(walSize).arg(walModified);
+}
+
+bool CatalogueStamp::operator==(const CatalogueStamp& other) const
+{
+    return size == other.size && modified == other.modified && walSize == other.walSize &&
+           walModified == other.walModified;
+}
+
+// ---- FindIndexFile
+
+FindIndexFile::FindIndexFile(QString indexPath) : m_path(std::move(indexPath))
+{
+}
+
+FindIndexFile::~FindIndexFile()
+{
+    close();
+}
+
+const char* FindIndexFile::format()
+{
+    return "velquist-find 1 russian";
+}
+
+void FindIndexFile::close()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+bool FindIndexFile::fail(const QString& what, QString& error)
+{
+    const int code = m_db ? sqlite3_extended_errcode(m_db) : SQLITE_NOMEM;
+    if (isDamage(code))
+        m_damaged = true;
+    error = what + QStringLiteral(": ") + messageOf(m_db);
+    return false;
+}
+
+bool FindIndexFile::open(const std::optional<CatalogueStamp>& expected, QString& why)
+{
+    close();
+    m_damaged = false;
+    const QFileInfo file(m_path);
+    if (!file.exists()) {
+        why = QStringLiteral("no index yet");
+        return false;
+    }
+    if (!file.isFile()) {
+        why = QStringLiteral("the index is not a file");
+        m_damaged = true;
+        return false;
+    }
+    if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        !FindTokenizer::registerOn(m_db)) {
+        fail(QStringLiteral("cannot open the index"), why);
+        close();
+        return false;
+    }
+    sqlite3_busy_timeout(m_db, BusyTimeoutMs);
+    QString format;
+    QString stamp;
+    {
+        Statement meta(m_db, "SELECT key, value FROM meta");
+        int rc = meta.ok() ? SQLITE_ROW : SQLITE_ERROR;
+        while (meta.ok() && (rc = meta.step()) == SQLITE_ROW) {
+            if (meta.text(0) == QLatin1String("format"))
+                format = meta.text(1);
+            else if (meta.text(0) == QLatin1String("stamp"))
+                stamp = meta.text(1);
+        }
+        if (rc != SQLITE_DONE) {
+            fail(QStringLiteral("the index cannot be read"), why);
+            m_damaged = true; // an index without its meta table is as good as damaged
+            close();
+            return false;
+        }
+    }
+    if (format != QLatin1String(FindIndexFile::format())) {
+        why = QStringLiteral("the index is of another format (%1)").arg(format);
+        m_damaged = true;
+        close();
+        return false;
+    }
+    if (expected && stamp != expected->toString()) {
+        why = QStringLiteral("the catalogue changed since the index was made");
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool FindIndexFile::build(const QString& indexPath, const QString& cataloguePath, const CatalogueStamp& stamp,
+                          const Progress& progress, QString& error)
+{
+    const QString temp = indexPath + QStringLiteral(".new");
+    for (const QString& leftover : {temp, temp + QStringLiteral("-journal"), temp + QStringLiteral("-wal")})
+        QFile::remove(leftover);
+
+    sqlite3* catalogue = openCatalogue(cataloguePath, error);
+    if (!catalogue)
+        return false;
+    sqlite3* index = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(temp).constData(), &index,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+              FindTokenizer::registerOn(index) &&
+              // A file of our own, not in place until complete: nothing to roll back to.
+              exec(index, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-65536;") &&
+              exec(index, Schema) && exec(index, "BEGIN");
+    if (!ok)
+        error = messageOf(index);
+
+    // The tables of the catalogue, in the category table's order; a missing table holds nothing.
+    const auto& categories = Categories::all();
+    qint64 total = 0;
+    for (size_t i = 0; ok && i < categories.size(); ++i) {
+        const std::string sql = "SELECT count(*) FROM " + quotedTable(categories[i].tableName);
+        Statement count(catalogue, sql.c_str());
+        if (count.ok() && count.step() == SQLITE_ROW)
+            total += sqlite3_column_int64(count.get(), 0);
+    }
+
+    qint64 done = 0;
+    bool stopped = false;
+    {
+        Statement insert(index, "INSERT INTO entries(rowid, title, body) VALUES(?1, ?2, ?3)");
+        Statement insertTitle(index, "INSERT INTO titles(rowid, title) VALUES(?1, ?2)");
+        ok = ok && insert.ok() && insertTitle.ok();
+        for (size_t i = 0; ok && !stopped && i < categories.size(); ++i) {
+            const std::string sql = "SELECT rowid, \"Name\", \"Ref\" FROM " + quotedTable(categories[i].tableName) +
+                                    " WHERE rowid > ?1 ORDER BY rowid LIMIT " + std::to_string(ReadStep);
+            Statement rows(catalogue, sql.c_str());
+            if (!rows.ok())
+                continue; // no such table
+            qint64 after = std::numeric_limits<qint64>::min();
+            for (bool more = true; ok && more && !stopped;) {
+                // Each step is its own short read, so the catalogue is never held for long.
+                rows.reset();
+                rows.bind(1, after);
+                int rc = 0;
+                int read = 0;
+                while (ok && (rc = rows.step()) == SQLITE_ROW) {
+                    after = sqlite3_column_int64(rows.get(), 0);
+                    ok = insertRow(insert, insertTitle, static_cast<int>(i), rows.get());
+                    ++read;
+                }
+                if (!ok) {
+                    error = messageOf(index);
+                } else if (rc != SQLITE_DONE) {
+                    ok = false;
+                    error = QStringLiteral("the catalogue cannot be read: ") + messageOf(catalogue);
+                }
+                more = read == ReadStep;
+                done += read;
+                if (progress && !progress(std::min(done, total), total))
+                    stopped = true;
+            }
+        }
+        if (ok && !stopped) {
+            Statement meta(index, "INSERT INTO meta(key, value) VALUES('format', ?1), ('stamp', ?2)");
+            meta.bind(1, std::string(format()));
+            meta.bind(2, stamp.toString().toStdString());
+            ok = meta.ok() && meta.step() == SQLITE_DONE && exec(index, "COMMIT") &&
+                 exec(index, "PRAGMA journal_mode=WAL");
+            if (!ok)
+                error = messageOf(index);
+        }
+    }
+    sqlite3_close_v2(catalogue);
+    if (sqlite3_close(index) != SQLITE_OK && ok) {
+        ok = false;
+        error = messageOf(index);
+    }
+    if (ok && !stopped) {
+        // The old index goes with its log, which must never be laid over the new file.
+        for (const QString& old : {indexPath, indexPath + QStringLiteral("-wal"), indexPath + QStringLiteral("-shm")})
+            QFile::remove(old);
+        ok = QFile::rename(temp, indexPath);
+        if (!ok)
+            error = QStringLiteral("the new index could not be put in place");
+    }
+    if (!ok || stopped)
+        QFile::remove(temp);
+    return ok && !stopped;
+}
+
+bool FindIndexFile::refresh(const QString& cataloguePath, const QVector<QPair<QString, qint64>>& entries,
+                            const CatalogueStamp& stamp, QString& error)
+{
+    if (!m_db) {
+        error = QStringLiteral("the index is not open");
+        return false;
+    }
+    sqlite3* catalogue = openCatalogue(cataloguePath, error);
+    if (!catalogue)
+        return false;
+    bool ok = exec(m_db, "BEGIN IMMEDIATE");
+    {
+        // The titles' table keeps no copy of the text, so a title leaves it by its old words.
+        Statement oldTitle(m_db, "SELECT title FROM entries WHERE rowid = ?1");
+        Statement dropTitle(m_db, "INSERT INTO titles(titles, rowid, title) VALUES('delete', ?1, ?2)");
+        Statement drop(m_db, "DELETE FROM entries WHERE rowid = ?1");
+        Statement insert(m_db, "INSERT INTO entries(rowid, title, body) VALUES(?1, ?2, ?3)");
+        Statement insertTitle(m_db, "INSERT INTO titles(rowid, title) VALUES(?1, ?2)");
+        ok = ok && oldTitle.ok() && dropTitle.ok() && drop.ok() && insert.ok() && insertTitle.ok();
+        for (const auto& [table, id] : entries) {
+            const int category = categoryIndex(table);
+            if (!ok || category < 0 || !indexable(id))
+                continue;
+            const qint64 rowid = indexRowid(category, id);
+            oldTitle.reset();
+            oldTitle.bind(1, rowid);
+            if (oldTitle.step() == SQLITE_ROW) {
+                dropTitle.reset();
+                dropTitle.bind(1, rowid);
+                sqlite3_bind_value(dropTitle.get(), 2, sqlite3_column_value(oldTitle.get(), 0));
+                ok = dropTitle.step() == SQLITE_DONE;
+            }
+            drop.reset();
+            drop.bind(1, rowid);
+            ok = ok && drop.step() == SQLITE_DONE;
+            const std::string sql = "SELECT rowid, \"Name\", \"Ref\" FROM " +
+                                    quotedTable(Categories::all()[static_cast<size_t>(category)].tableName) +
+                                    " WHERE rowid = ?1";
+            Statement row(catalogue, sql.c_str());
+            if (ok && row.ok()) {
+                row.bind(1, id);
+                if (row.step() == SQLITE_ROW)
+                    ok = insertRow(insert, insertTitle, category, row.get());
+            }
+        }
+        Statement meta(m_db, "INSERT OR REPLACE INTO meta(key, value) VALUES('stamp', ?1)");
+        meta.bind(1, stamp.toString().toStdString());
+        ok = ok && meta.ok() && meta.step() == SQLITE_DONE;
+    }
+    sqlite3_close_v2(catalogue);
+    if (ok && exec(m_db, "COMMIT"))
+        return true;
+    fail(QStringLiteral("the index could not be brought up to date"), error);
+    exec(m_db, "ROLLBACK");
+    return false;
+}
+
+bool FindIndexFile::search(const FindQuery& query, int limit, QVector<FindHit>& out, QString& error)
+{
+    out.clear();
+    if (!m_db) {
+        error = QStringLiteral("the index is not open");
+        return false;
+    }
+    if (query.isEmpty() || limit <= 0)
+        return true;
+
+    // The best candidates by rank, a few more than asked for, so that those with every word as typed
+    // can go first and a short prefix can be checked in the text.
+    const int candidates = limit + limit / 2;
+    QVector<qint64> found;
+    QSet<qint64> seen;
+    const auto collect = [&](const char* sql, const std::string& expression) {
+        Statement ranked(m_db, sql);
+        if (!ranked.ok())
+            return false;
+        ranked.bind(1, expression);
+        ranked.bind(2, candidates);
+        int rc = SQLITE_DONE;
+        while (found.size() < candidates && (rc = ranked.step()) == SQLITE_ROW) {
+            const qint64 rowid = sqlite3_column_int64(ranked.get(), 0);
+            if (!seen.contains(rowid)) {
+                seen.insert(rowid);
+                found.append(rowid);
+            }
+        }
+        return rc == SQLITE_DONE || rc == SQLITE_ROW;
+    };
+    constexpr const char* InEntries = "SELECT rowid FROM entries WHERE entries MATCH ?1 ORDER BY rank LIMIT ?2";
+    constexpr const char* InTitles = "SELECT rowid FROM titles WHERE titles MATCH ?1 ORDER BY rank LIMIT ?2";
+    bool ok = true;
+    const bool shortPrefix = query.endsInShortPrefix();
+    if (!shortPrefix) {
+        ok = collect(InEntries, query.expression());
+    } else if (query.words.size() > 1) {
+        // The other words choose the entries; the prefix is checked in their words below.
+        ok = collect(InEntries, query.expression(false));
+    } else {
+        // A letter or two: titles that have a word so starting, then, when they are few, texts.
+        ok = collect(InTitles, query.titlePrefixExpression());
+        if (ok && found.size() < limit)
+            ok = collect(InEntries, query.expression());
+    }
+    if (!ok)
+        return fail(QStringLiteral("the index cannot be searched"), error);
+
+    thread_local RussianStems stems;
+    Statement entry(m_db, "SELECT title, body FROM entries WHERE rowid = ?1");
+    if (!entry.ok())
+        return fail(QStringLiteral("the index cannot be searched"), error);
+    const auto& categories = Categories::all();
+    QVector<FindHit> otherForms;
+    for (const qint64 rowid : found) {
+        entry.reset();
+        entry.bind(1, rowid);
+        const int rc = entry.step();
+        if (rc != SQLITE_ROW) {
+            if (rc == SQLITE_DONE)
+                continue;
+            return fail(QStringLiteral("the index cannot be searched"), error);
+        }
+        const auto column = [&](int i) {
+            return std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(entry.get(), i)),
+                                    static_cast<size_t>(sqlite3_column_bytes(entry.get(), i)));
+        };
+        const MarkedEntry marked = markEntry(query, column(0), column(1), stems);
+        const auto category = static_cast<size_t>((rowid >> CategoryShift) - 1);
+        if ((shortPrefix && !marked.allWords) || category >= categories.size())
+            continue;
+        FindHit hit;
+        hit.table = QLatin1String(categories[category].tableName);
+        hit.id = rowid & IdMask;
+        hit.title = marked.title;
+        hit.snippet = marked.snippet;
+        hit.exactForm = marked.exactForm;
+        (hit.exactForm ? out : otherForms).append(hit);
+    }
+    out += otherForms;
+    if (out.size() > limit)
+        out.resize(limit);
+    return true;
+}

@@ -1,0 +1,42 @@
+#include "ui/main/frmMain.h"
+
+#include "catalogue/Categories.h"
+#include "catalogue/TitleListModel.h"
+#include "find/FindIndex.h"
+#include "find/frmFind.h"
+#include "platform/AppContext.h"
+
+#include <QComboBox>
+#include <QListView>
+
+void frmMain::openFind()
+{
+    frmFind* find = frmFind::open(m_context, this, *m_find);
+    connect(find, &frmFind::entryChosen, this, &frmMain::showEntry, Qt::UniqueConnection);
+}
+
+void frmMain::findNext()
+{
+    frmFind* find = m_context.existingWindow<frmFind>();
+    if (find && find->hasResults())
+        find->showNext();
+    else
+        openFind();
+}
+
+void frmMain::showEntry(const QString& table, qint64 id)
+{
+    const Category* category = Categories::byTable(table);
+    if (!category)
+        return;
+    if (m_context.TableName != table)
+        Combo1->setCurrentIndex(Combo1->findText(category->display()));
+    for (int position = 0; position < m_titles->rowCount(); ++position) {
+        if (m_titles->id(position) == id) {
+            selectTitle(position);
+            return;
+        }
+    }
+    m_context.dialogs().message(this, QStringLiteral("Запись больше не существует: её удалили или перенесли."),
+                                UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
+}
