@@ -7,7 +7,7 @@ packages=(
     sqlite3 xvfb xauth imagemagick poppler-utils fonts-dejavu-core fonts-liberation
     qt6-translations-l10n xdotool x11-xserver-utils tesseract-ocr tesseract-ocr-rus python3
     clang libclang-rt-14-dev desktop-file-utils appstream
-    qt6-multimedia-dev libqt6multimedia6 libopenmpt-dev libopenmpt0
+    qt6-multimedia-dev libqt6multimedia6 libopenmpt-dev libopenmpt0 libstemmer-dev libsqlite3-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -169,12 +169,20 @@ MarkedEntry markEntry(const FindQuery& query, std::string_view title, std::strin
     std::vector<Span> window;
     std::deque<Span> before;
     bool matchSeen = false;
+    int firstStart = -1;
+    int lastStart = -1;
+    bool textEnded = true;
     WordScanner scanner(text);
     while (scanner.next(word, start, end)) {
+        if (firstStart < 0)
+            firstStart = start;
+        lastStart = start;
         const bool windowFull = matchSeen && window.size() >= SnippetWords;
         // Past the snippet, the text is read on only to learn whether every word is there as typed.
-        if (windowFull && foundExact == all)
+        if (windowFull && foundExact == all) {
+            textEnded = false;
             break;
+        }
         unsigned exact = 0;
         const unsigned any = matcher.match(word, exact);
         found |= any;
@@ -201,8 +209,13 @@ MarkedEntry markEntry(const FindQuery& query, std::string_view title, std::strin
         if (span.match)
             marks.emplace_back(span.start, span.end);
     }
-    const size_t snippetFrom = window.empty() ? 0 : static_cast<size_t>(window.front().start);
-    const size_t snippetTo = window.empty() ? 0 : static_cast<size_t>(window.back().end);
+    // A snippet that holds the text's first or last word takes the punctuation around it too.
+    size_t snippetFrom = window.empty() ? 0 : static_cast<size_t>(window.front().start);
+    size_t snippetTo = window.empty() ? 0 : static_cast<size_t>(window.back().end);
+    if (!window.empty() && window.front().start == firstStart)
+        snippetFrom = 0;
+    if (!window.empty() && textEnded && window.back().start == lastStart)
+        snippetTo = text.size();
     std::string snippet;
     if (snippetFrom > 0)
         snippet += "…";

@@ -1,0 +1,175 @@
+// The find window over the main window, driven by keys and the mouse: a result chosen shows its
+// entry in the main window exactly as a click on its title would.
+#include "find/FindIndex.h"
+#include "find/frmFind.h"
+#include "support/MainWindowFixture.h"
+#include "support/UserInput.h"
+#include "ui/main/frmAddNewField.h"
+#include "ui/main/frmMain.h"
+#include "widgets/VistaButton.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+const Entries Programs = {
+    {QStringLiteral("Калькулятор"), QStringLiteral("Если набрать 1337, калькулятор покажет яйцо.")},
+    {QStringLiteral("Блокнот"), QStringLiteral("Блокнот пишет дату по F5.")},
+};
+
+// The main window with entries in three categories, and the find window opened from it with Ctrl+F.
+struct FindFixture {
+    MainWindowFixture m{Programs};
+    frmFind* find = nullptr;
+
+    FindFixture()
+    {
+        m.t.addEntries(QStringLiteral("Games"),
+                       {{QStringLiteral("Сапёр"), QStringLiteral("Наберите xyzzy: верхний левый пиксель подскажет.")},
+                        {QStringLiteral("Тетрис"), QStringLiteral("На уровне 9 падают яйца.")}});
+        m.t.addEntries(QStringLiteral("Movie"), {{QStringLiteral("Мультфильм"), QStringLiteral("В титрах яйцо.")}});
+        m.w->findIndex().waitUntilWritten();
+        UserInput::key(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+        find = m.t.context().existingWindow<frmFind>();
+        if (find && !QTest::qWaitForWindowActive(find))
+            qWarning("find window not active");
+    }
+
+    QStringList results() const
+    {
+        QStringList rows;
+        for (int i = 0; i < find->lstResults->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = find->lstResults->topLevelItem(i);
+            rows << item->text(0) + QStringLiteral(" / ") + item->text(1);
+        }
+        return rows;
+    }
+    void search(const QString& typed)
+    {
+        UserInput::clear(find->txtFind);
+        UserInput::type(find->txtFind, typed);
+    }
+    // The main window shows the entry: its category, its title selected, its stored text.
+    void showsEntry(const QString& category, const QString& title)
+    {
+        QCOMPARE(m.w->Combo1->currentText(), category);
+        QCOMPARE(m.w->selectedTitle(), title);
+        const qint64 id = m.w->selectedId();
+        QCOMPARE(m.pane(), m.storedText(m.t.context().TableName, id));
+        QCOMPARE(m.t.context().ItemName, title);
+        QVERIFY(m.w->List1->visualRect(m.w->List1->currentIndex()).intersects(m.w->List1->viewport()->rect()));
+    }
+};
+
+} // namespace
+
+class tst_FindWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void enterShowsTheEntryInItsCategory()
+    {
+        FindFixture f;
+        QVERIFY(f.find);
+        QCOMPARE(f.find->windowTitle(), QStringLiteral("Поиск по всем записям"));
+        QTRY_VERIFY(f.find->txtFind->hasFocus());
+        f.search(QStringLiteral("xyzzy"));
+        QCOMPARE(f.results(), QStringList{QStringLiteral("Игры / Сапёр")});
+        QCOMPARE(f.find->lblStatus->text(), QStringLiteral("Найдено записей: 1"));
+        UserInput::key(f.find->txtFind, Qt::Key_Return);
+        f.showsEntry(QStringLiteral("Игры"), QStringLiteral("Сапёр"));
+        QCOMPARE(f.m.w->lblCount->text(), QStringLiteral("Количество записей: 2"));
+        // The find window stays open for the next search.
+        QVERIFY(f.find->isVisible());
+    }
+
+    void resultsFollowTheTyping()
+    {
+        FindFixture f;
+        UserInput::type(f.find->txtFind, QStringLiteral("яйц"));
+        QCOMPARE(f.results().size(), 3);
+        UserInput::type(f.find->txtFind, QStringLiteral("а "));
+        // The typed form first, then the other forms.
+        QCOMPARE(f.results().first(), QStringLiteral("Игры / Тетрис"));
+        QCOMPARE(f.results().size(), 3);
+        QVERIFY(f.find->lstResults->topLevelItem(0)->text(2).contains(QStringLiteral("падают яйца")));
+        UserInput::type(f.find->txtFind, QStringLiteral("титрах"));
+        QCOMPARE(f.results(), QStringList{QStringLiteral("Фильмы / Мультфильм")});
+        UserInput::type(f.find->txtFind, QStringLiteral(" зебра"));
+        QCOMPARE(f.results(), QStringList());
+        QCOMPARE(f.find->lblStatus->text(), QStringLiteral("Ничего не найдено"));
+    }
+
+    void doubleClickAndArrowsChooseAResult()
+    {
+        FindFixture f;
+        f.search(QStringLiteral("яйцо "));
+        QCOMPARE(f.results().size(), 3);
+        const QString third = f.results().at(2);
+        UserInput::doubleClickRow(f.find->lstResults, 2);
+        const QStringList shown = third.split(QStringLiteral(" / "));
+        f.showsEntry(shown[0], shown[1]);
+
+        // The arrows in the search box walk the results.
+        UserInput::click(f.find->txtFind);
+        UserInput::key(f.find->txtFind, Qt::Key_Up);
+        UserInput::key(f.find->txtFind, Qt::Key_Up);
+        QCOMPARE(f.find->lstResults->currentIndex().row(), 0);
+        UserInput::key(f.find->txtFind, Qt::Key_Enter);
+        const QStringList first = f.results().at(0).split(QStringLiteral(" / "));
+        f.showsEntry(first[0], first[1]);
+    }
+
+    // F3 in the main window shows the next result, and after the last the first again.
+    void f3ShowsTheNextResult()
+    {
+        FindFixture f;
+        f.search(QStringLiteral("яйцо "));
+        const QStringList results = f.results();
+        QCOMPARE(results.size(), 3);
+        for (int i = 1; i <= 3; ++i) {
+            UserInput::key(QApplication::focusWidget(), Qt::Key_F3);
+            const QStringList shown = results.at(i % 3).split(QStringLiteral(" / "));
+            f.showsEntry(shown[0], shown[1]);
+        }
+        // Clicks in the main window afterwards act as ever.
+        f.m.switchTo(QStringLiteral("Игры"));
+        f.m.clickTitle(QStringLiteral("Тетрис"));
+        QCOMPARE(f.m.pane(), QStringLiteral("На уровне 9 падают яйца."));
+    }
+
+    // Esc closes only the find window; an entry added in the main window meanwhile is found at once
+    // when it opens again.
+    void escClosesAndAddedEntriesAreFound()
+    {
+        FindFixture f;
+        UserInput::key(f.find->txtFind, Qt::Key_Escape);
+        QTRY_VERIFY(!f.find->isVisible());
+        QVERIFY(f.m.t.programEnd().codes.isEmpty());
+        QVERIFY(f.m.w->isVisible());
+
+        frmAddNewField* add = f.m.openAdd();
+        QVERIFY(add);
+        UserInput::type(add->Text1, QStringLiteral("Пылесос"));
+        UserInput::type(add->txtText, QStringLiteral("Гудит мелодию."));
+        UserInput::click(add->cmdAdd);
+        UserInput::click(add->cmdCancel);
+        QTRY_VERIFY(!f.m.t.context().existingWindow<frmAddNewField>());
+
+        UserInput::click(f.m.w->txtSearch);
+        UserInput::key(f.m.w->txtSearch, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(f.find->isVisible());
+        f.m.w->findIndex().waitUntilWritten();
+        f.search(QStringLiteral("мелодия "));
+        QCOMPARE(f.results(), QStringList{QStringLiteral("Программы / Пылесос")});
+    }
+};
+
+QTEST_MAIN(tst_FindWindow)
+#include "tst_findwindow.moc"
