@@ -244,6 +244,8 @@ void frmFind::cmdShow_Click()
     const QTreeWidgetItem* item = lstResults->currentItem();
     if (!item)
         return;
+    // The window steps aside for the entry; Ctrl+F brings it back with its results, F3 goes on.
+    hide();
     emit entryChosen(item->data(0, TableRole).toString(), item->data(0, IdRole).toLongLong());
 }
 

@@ -11,8 +11,8 @@ class QTreeWidget;
 class VistaButton;
 
 // The find window: every entry of every category whose title or text holds the typed words, with
-// its category and a snippet of the text, the matched words in bold. Choosing a result shows the
-// entry in the main window.
+// its category and a snippet of the text, the matched words in bold. Choosing a result hides the
+// window and shows the entry in the main window.
 class frmFind : public QWidget {
     Q_OBJECT
 public:

@@ -20,9 +20,10 @@ import presentation  # noqa: E402
 import single_copy  # noqa: E402
 import installed  # noqa: E402
 import update  # noqa: E402
+import find  # noqa: E402
 
 JOURNEYS = {}
-for module in (main_window, options_tools, update, presentation, single_copy, installed):
+for module in (main_window, options_tools, update, presentation, single_copy, installed, find):
     JOURNEYS.update(module.JOURNEYS)
 
 

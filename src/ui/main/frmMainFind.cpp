@@ -34,6 +34,9 @@ void frmMain::showEntry(const QString& table, qint64 id)
     for (int position = 0; position < m_titles->rowCount(); ++position) {
         if (m_titles->id(position) == id) {
             selectTitle(position);
+            activateWindow();
+            raise();
+            List1->setFocus();
             return;
         }
     }

@@ -51,6 +51,12 @@ struct FindFixture {
         }
         return rows;
     }
+    void reopen()
+    {
+        UserInput::click(m.w->txtSearch);
+        UserInput::key(m.w->txtSearch, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(find->isVisible());
+    }
     void search(const QString& typed)
     {
         UserInput::clear(find->txtFind);
@@ -85,8 +91,11 @@ private slots:
         UserInput::key(f.find->txtFind, Qt::Key_Return);
         f.showsEntry(QStringLiteral("Игры"), QStringLiteral("Сапёр"));
         QCOMPARE(f.m.w->lblCount->text(), QStringLiteral("Количество записей: 2"));
-        // The find window stays open for the next search.
-        QVERIFY(f.find->isVisible());
+        // The find window steps aside; Ctrl+F brings it back with the search as it was.
+        QTRY_VERIFY(!f.find->isVisible());
+        f.reopen();
+        QCOMPARE(f.find->txtFind->text(), QStringLiteral("xyzzy"));
+        QCOMPARE(f.results(), QStringList{QStringLiteral("Игры / Сапёр")});
     }
 
     void resultsFollowTheTyping()
@@ -117,6 +126,7 @@ private slots:
         f.showsEntry(shown[0], shown[1]);
 
         // The arrows in the search box walk the results.
+        f.reopen();
         UserInput::click(f.find->txtFind);
         UserInput::key(f.find->txtFind, Qt::Key_Up);
         UserInput::key(f.find->txtFind, Qt::Key_Up);
@@ -133,6 +143,9 @@ private slots:
         f.search(QStringLiteral("яйцо "));
         const QStringList results = f.results();
         QCOMPARE(results.size(), 3);
+        UserInput::key(f.find->txtFind, Qt::Key_Return);
+        f.showsEntry(results.at(0).section(QStringLiteral(" / "), 0, 0), results.at(0).section(QStringLiteral(" / "), 1));
+        QTRY_VERIFY(f.m.w->List1->hasFocus());
         for (int i = 1; i <= 3; ++i) {
             UserInput::key(QApplication::focusWidget(), Qt::Key_F3);
             const QStringList shown = results.at(i % 3).split(QStringLiteral(" / "));
@@ -162,9 +175,7 @@ private slots:
         UserInput::click(add->cmdCancel);
         QTRY_VERIFY(!f.m.t.context().existingWindow<frmAddNewField>());
 
-        UserInput::click(f.m.w->txtSearch);
-        UserInput::key(f.m.w->txtSearch, Qt::Key_F, Qt::ControlModifier);
-        QTRY_VERIFY(f.find->isVisible());
+        f.reopen();
         f.m.w->findIndex().waitUntilWritten();
         f.search(QStringLiteral("мелодия "));
         QCOMPARE(f.results(), QStringList{QStringLiteral("Программы / Пылесос")});
