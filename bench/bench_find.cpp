@@ -212,6 +212,7 @@ int main(int argc, char** argv)
     QString folder;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
+        // (--queries-only stands alone)
         if (args[i] == QLatin1String("--entries"))
             entries = args[i + 1].toInt();
         if (args[i] == QLatin1String("--folder"))
@@ -233,25 +234,27 @@ int main(int argc, char** argv)
     }
     const QString reference = folder + QStringLiteral("/reference.fts");
     const QString index = folder + QStringLiteral("/Velquist.find");
-    QFile::remove(reference);
-    QFile::remove(index);
-
-    const double referenceMs = referenceBuildMs(catalogue, reference);
-    QElapsedTimer timer;
-    timer.start();
     QString error;
-    if (!FindIndexFile::build(index, catalogue, CatalogueStamp::of(catalogue), {}, error)) {
-        std::fprintf(stderr, "build failed: %s\n", qPrintable(error));
-        return 1;
+    // --queries-only keeps an index made by an earlier run.
+    if (!app.arguments().contains(QStringLiteral("--queries-only")) || !QFileInfo::exists(index)) {
+        QFile::remove(reference);
+        QFile::remove(index);
+        const double referenceMs = referenceBuildMs(catalogue, reference);
+        QElapsedTimer timer;
+        timer.start();
+        if (!FindIndexFile::build(index, catalogue, CatalogueStamp::of(catalogue), {}, error)) {
+            std::fprintf(stderr, "build failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        const double buildMs = timer.nsecsElapsed() / 1e6;
+        const double catalogueMiB = QFileInfo(catalogue).size() / 1048576.0;
+        const double indexMiB = QFileInfo(index).size() / 1048576.0;
+        const double referenceMiB = QFileInfo(reference).size() / 1048576.0;
+        std::printf("first build: %.0f ms = %.2f x sqlite3 plain FTS5 build (%.0f ms) [goal <= 2]\n", buildMs,
+                    buildMs / referenceMs, referenceMs);
+        std::printf("index file: %.1f MiB = %.2f x the catalogue (%.1f MiB); plain FTS5 file %.1f MiB = %.2f x\n",
+                    indexMiB, indexMiB / catalogueMiB, catalogueMiB, referenceMiB, referenceMiB / catalogueMiB);
     }
-    const double buildMs = timer.nsecsElapsed() / 1e6;
-    const double catalogueMiB = QFileInfo(catalogue).size() / 1048576.0;
-    const double indexMiB = QFileInfo(index).size() / 1048576.0;
-    const double referenceMiB = QFileInfo(reference).size() / 1048576.0;
-    std::printf("first build: %.0f ms = %.2f x sqlite3 plain FTS5 build (%.0f ms) [goal <= 2]\n", buildMs,
-                buildMs / referenceMs, referenceMs);
-    std::printf("index file: %.1f MiB = %.2f x the catalogue (%.1f MiB); plain FTS5 file %.1f MiB = %.2f x\n",
-                indexMiB, indexMiB / catalogueMiB, catalogueMiB, referenceMiB, referenceMiB / catalogueMiB);
 
     FindIndexFile file(index);
     if (!file.open(std::nullopt, error)) {

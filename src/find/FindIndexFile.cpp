@@ -45,7 +45,12 @@ bool indexable(qint64 id)
 
 QString messageOf(sqlite3* db)
 {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("недостаточно памяти");
+}
+
+QString unwritable(const QString& path, sqlite3* db)
+{
+    return QStringLiteral("файл %1 не удаётся записать: %2").arg(QDir::toNativeSeparators(path), messageOf(db));
 }
 
 bool isDamage(int code)
@@ -127,7 +132,7 @@ sqlite3* openCatalogue(const QString& cataloguePath, QString& error)
             sqlite3_busy_timeout(db, BusyTimeoutMs);
             return db;
         }
-        error = messageOf(db);
+        error = QStringLiteral("каталог не открывается: ") + messageOf(db);
         sqlite3_close(db);
     }
     return nullptr;
@@ -229,17 +234,17 @@ bool FindIndexFile::open(const std::optional<CatalogueStamp>& expected, QString&
     m_damaged = false;
     const QFileInfo file(m_path);
     if (!file.exists()) {
-        why = QStringLiteral("no index yet");
+        why = QStringLiteral("указателя для поиска ещё нет");
         return false;
     }
     if (!file.isFile()) {
-        why = QStringLiteral("the index is not a file");
+        why = QStringLiteral("%1 не файл").arg(QDir::toNativeSeparators(m_path));
         m_damaged = true;
         return false;
     }
     if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
         !FindTokenizer::registerOn(m_db)) {
-        fail(QStringLiteral("cannot open the index"), why);
+        fail(QStringLiteral("файл %1 не открывается").arg(QDir::toNativeSeparators(m_path)), why);
         close();
         return false;
     }
@@ -256,20 +261,22 @@ bool FindIndexFile::open(const std::optional<CatalogueStamp>& expected, QString&
                 stamp = meta.text(1);
         }
         if (rc != SQLITE_DONE) {
-            fail(QStringLiteral("the index cannot be read"), why);
+            fail(QStringLiteral("файл %1 не читается").arg(QDir::toNativeSeparators(m_path)), why);
             m_damaged = true; // an index without its meta table is as good as damaged
             close();
             return false;
         }
     }
     if (format != QLatin1String(FindIndexFile::format())) {
-        why = QStringLiteral("the index is of another format (%1)").arg(format);
+        why = QStringLiteral("файл %1 другого формата (%2)").arg(QDir::toNativeSeparators(m_path), format);
         m_damaged = true;
         close();
         return false;
     }
+    // The vocabulary of the index, for the count of entries per word; a table of this connection alone.
+    exec(m_db, "CREATE VIRTUAL TABLE IF NOT EXISTS temp.velquist_words USING fts5vocab(main, 'entries', 'row')");
     if (expected && stamp != expected->toString()) {
-        why = QStringLiteral("the catalogue changed since the index was made");
+        why = QStringLiteral("каталог изменился после того, как был составлен указатель");
         close();
         return false;
     }
@@ -294,7 +301,7 @@ bool FindIndexFile::build(const QString& indexPath, const QString& cataloguePath
               exec(index, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-65536;") &&
               exec(index, Schema) && exec(index, "BEGIN");
     if (!ok)
-        error = messageOf(index);
+        error = unwritable(temp, index);
 
     // The tables of the catalogue, in the category table's order; a missing table holds nothing.
     const auto& categories = Categories::all();
@@ -331,10 +338,10 @@ bool FindIndexFile::build(const QString& indexPath, const QString& cataloguePath
                     ++read;
                 }
                 if (!ok) {
-                    error = messageOf(index);
+                    error = unwritable(temp, index);
                 } else if (rc != SQLITE_DONE) {
                     ok = false;
-                    error = QStringLiteral("the catalogue cannot be read: ") + messageOf(catalogue);
+                    error = QStringLiteral("каталог не читается: ") + messageOf(catalogue);
                 }
                 more = read == ReadStep;
                 done += read;
@@ -349,13 +356,13 @@ bool FindIndexFile::build(const QString& indexPath, const QString& cataloguePath
             ok = meta.ok() && meta.step() == SQLITE_DONE && exec(index, "COMMIT") &&
                  exec(index, "PRAGMA journal_mode=WAL");
             if (!ok)
-                error = messageOf(index);
+                error = unwritable(temp, index);
         }
     }
     sqlite3_close_v2(catalogue);
     if (sqlite3_close(index) != SQLITE_OK && ok) {
         ok = false;
-        error = messageOf(index);
+        error = unwritable(temp, index);
     }
     if (ok && !stopped) {
         // The old index goes with its log, which must never be laid over the new file.
@@ -363,7 +370,7 @@ bool FindIndexFile::build(const QString& indexPath, const QString& cataloguePath
             QFile::remove(old);
         ok = QFile::rename(temp, indexPath);
         if (!ok)
-            error = QStringLiteral("the new index could not be put in place");
+            error = QStringLiteral("файл %1 не удаётся заменить").arg(QDir::toNativeSeparators(indexPath));
     }
     if (!ok || stopped)
         QFile::remove(temp);
@@ -374,7 +381,7 @@ bool FindIndexFile::refresh(const QString& cataloguePath, const QVector<QPair<QS
                             const CatalogueStamp& stamp, QString& error)
 {
     if (!m_db) {
-        error = QStringLiteral("the index is not open");
+        error = QStringLiteral("указатель не открыт");
         return false;
     }
     sqlite3* catalogue = openCatalogue(cataloguePath, error);
@@ -422,16 +429,41 @@ bool FindIndexFile::refresh(const QString& cataloguePath, const QVector<QPair<QS
     sqlite3_close_v2(catalogue);
     if (ok && exec(m_db, "COMMIT"))
         return true;
-    fail(QStringLiteral("the index could not be brought up to date"), error);
+    fail(QStringLiteral("файл %1 не удаётся обновить").arg(QDir::toNativeSeparators(m_path)), error);
     exec(m_db, "ROLLBACK");
     return false;
+}
+
+qint64 FindIndexFile::entriesWith(const FindQuery::Word& word)
+{
+    // The index's own count of entries per indexed word; a prefix counts each word it begins.
+    Statement count(m_db, word.prefix ? "SELECT total(doc) FROM temp.velquist_words WHERE term = ?1 OR "
+                                        "(term >= ?2 AND term < ?2 || char(1114111))"
+                                      : "SELECT total(doc) FROM temp.velquist_words WHERE term = ?1");
+    if (!count.ok())
+        return 0;
+    count.bind(1, word.stem);
+    if (word.prefix)
+        count.bind(2, word.exact);
+    return count.step() == SQLITE_ROW ? static_cast<qint64>(sqlite3_column_double(count.get(), 0)) : 0;
+}
+
+bool FindIndexFile::isCommon(const FindQuery& query)
+{
+    // Ranking this many entries takes a few milliseconds.
+    constexpr qint64 CommonWord = 5000;
+    for (const FindQuery::Word& word : query.words) {
+        if (entriesWith(word) <= CommonWord)
+            return false;
+    }
+    return true;
 }
 
 bool FindIndexFile::search(const FindQuery& query, int limit, QVector<FindHit>& out, QString& error)
 {
     out.clear();
     if (!m_db) {
-        error = QStringLiteral("the index is not open");
+        error = QStringLiteral("указатель не открыт");
         return false;
     }
     if (query.isEmpty() || limit <= 0)
@@ -460,9 +492,14 @@ bool FindIndexFile::search(const FindQuery& query, int limit, QVector<FindHit>& 
     };
     constexpr const char* InEntries = "SELECT rowid FROM entries WHERE entries MATCH ?1 ORDER BY rank LIMIT ?2";
     constexpr const char* InTitles = "SELECT rowid FROM titles WHERE titles MATCH ?1 ORDER BY rank LIMIT ?2";
+    constexpr const char* Unranked = "SELECT rowid FROM entries WHERE entries MATCH ?1 LIMIT ?2";
     bool ok = true;
     const bool shortPrefix = query.endsInShortPrefix();
-    if (!shortPrefix) {
+    if (!shortPrefix && isCommon(query)) {
+        // Words in most entries say little about which entry is meant, and ranking most of the
+        // catalogue would take long: entries with them in the title first, then the others as stored.
+        ok = collect(InTitles, query.expression()) && collect(Unranked, query.expression());
+    } else if (!shortPrefix) {
         ok = collect(InEntries, query.expression());
     } else if (query.words.size() > 1) {
         // The other words choose the entries; the prefix is checked in their words below.
@@ -474,12 +511,12 @@ bool FindIndexFile::search(const FindQuery& query, int limit, QVector<FindHit>& 
             ok = collect(InEntries, query.expression());
     }
     if (!ok)
-        return fail(QStringLiteral("the index cannot be searched"), error);
+        return fail(QStringLiteral("в файле %1 не удаётся искать").arg(QDir::toNativeSeparators(m_path)), error);
 
     thread_local RussianStems stems;
     Statement entry(m_db, "SELECT title, body FROM entries WHERE rowid = ?1");
     if (!entry.ok())
-        return fail(QStringLiteral("the index cannot be searched"), error);
+        return fail(QStringLiteral("в файле %1 не удаётся искать").arg(QDir::toNativeSeparators(m_path)), error);
     const auto& categories = Categories::all();
     QVector<FindHit> otherForms;
     for (const qint64 rowid : found) {
@@ -489,7 +526,7 @@ bool FindIndexFile::search(const FindQuery& query, int limit, QVector<FindHit>& 
         if (rc != SQLITE_ROW) {
             if (rc == SQLITE_DONE)
                 continue;
-            return fail(QStringLiteral("the index cannot be searched"), error);
+            return fail(QStringLiteral("в файле %1 не удаётся искать").arg(QDir::toNativeSeparators(m_path)), error);
         }
         const auto column = [&](int i) {
             return std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(entry.get(), i)),

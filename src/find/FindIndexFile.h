@@ -5,8 +5,9 @@
 #include <functional>
 #include <optional>
 
+#include "find/FindQuery.h"
+
 struct sqlite3;
-struct FindQuery;
 
 // What the find index knows of the catalogue file it was made from: the size and modification time
 // of the file and of its write-ahead log. Another program's change, or a file copied over it,
@@ -72,6 +73,9 @@ public:
     static const char* format();
 
 private:
+    qint64 entriesWith(const FindQuery::Word& word);
+    // True when every word of the query is in so many entries that ranking them all would be slow.
+    bool isCommon(const FindQuery& query);
     bool fail(const QString& what, QString& error);
 
     QString m_path;

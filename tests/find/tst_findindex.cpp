@@ -178,6 +178,26 @@ private slots:
         QVERIFY2(found[0].snippet.endsWith(QStringLiteral("…")), qPrintable(found[0].snippet));
     }
 
+    // Words found in thousands of entries: those with them in the title still come first, every result
+    // holds every word, and a rarer word narrows the search as ever.
+    void commonWordsStillFindTheRightEntries()
+    {
+        Folder folder;
+        QVector<std::pair<QString, QString>> many;
+        for (int i = 0; i < 6000; ++i)
+            many.append({QStringLiteral("Запись %1").arg(i), QStringLiteral("Обычное дело номер %1.").arg(i)});
+        folder.store.insertBatch(QStringLiteral("Other"), many);
+        folder.store.add(QStringLiteral("Tech"), QStringLiteral("Обычное дело"), QStringLiteral("Ничего особенного."));
+        folder.start();
+
+        const QVector<FindHit> hits = folder.index->search(QStringLiteral("обычное дело "), 100);
+        QCOMPARE(hits.size(), 100);
+        QCOMPARE(titlesOf(hits).first(), QStringLiteral("Обычное дело"));
+        for (const FindHit& hit : hits)
+            QVERIFY2(hit.snippet.count(FindHit::HitStart) + hit.title.count(FindHit::HitStart) >= 2, qPrintable(hit.snippet));
+        QCOMPARE(folder.find(QStringLiteral("обычное дело 4321 ")), QStringList{QStringLiteral("Запись 4321")});
+    }
+
     // Every write the program makes reaches the index: add, change, delete, move and a batch.
     void followsTheProgramsWrites()
     {
@@ -326,7 +346,7 @@ private slots:
         QVERIFY(QDir().mkpath(folder.indexFile + QStringLiteral("/in the way")));
         folder.start();
         QCOMPARE(folder.index->state(), FindIndex::State::Unavailable);
-        QVERIFY(!folder.index->problem().isEmpty());
+        QVERIFY2(folder.index->problem().contains(QStringLiteral("Velquist.find")), qPrintable(folder.index->problem()));
         QCOMPARE(folder.find(QStringLiteral("калькулятор")), QStringList());
         // The program's writes go on as ever.
         QVERIFY(folder.store.add(QStringLiteral("Tech"), QStringLiteral("Плита"), QString()).ok);
