@@ -7,6 +7,8 @@ cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELQUIST_TESTS=O
 cmake --build build-bench --target bench_mainwindow
 cmake --build build-bench --target bench_screenshots
 cmake --build build-bench --target bench_update
+cmake --build build-bench --target bench_find
 build-bench/bench/bench_mainwindow
 build-bench/bench/bench_screenshots
 build-bench/bench/bench_update
+build-bench/bench/bench_find

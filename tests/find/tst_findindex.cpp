@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -234,6 +235,26 @@ private slots:
                     .ok);
         QCOMPARE(folder.find(QStringLiteral("рекурсия ")).size(), 2);
         QCOMPARE(folder.index->state(), FindIndex::State::Ready);
+    }
+
+    // The first build tells how far it has got, up to every entry.
+    void buildReportsItsProgress()
+    {
+        Folder folder;
+        QVector<std::pair<QString, QString>> many;
+        for (int i = 0; i < 3000; ++i)
+            many.append({QStringLiteral("Запись %1").arg(i), QStringLiteral("Текст %1").arg(i)});
+        folder.store.insertBatch(QStringLiteral("Other"), many);
+        folder.index = std::make_unique<FindIndex>(folder.indexFile, folder.catalogue);
+        QSignalSpy progress(folder.index.get(), &FindIndex::progress);
+        folder.index->start();
+        QCOMPARE(folder.index->state(), FindIndex::State::Building);
+        QVERIFY(folder.settle());
+        QVERIFY(progress.size() >= 2);
+        const qint64 total = 3000 + std::size(Fixture);
+        QCOMPARE(progress.last().at(0).toLongLong(), total);
+        QCOMPARE(progress.last().at(1).toLongLong(), total);
+        QVERIFY(progress.first().at(0).toLongLong() < total);
     }
 
     // After a clean close the next start trusts the index and does not make it again.
