@@ -276,11 +276,17 @@ int main(int argc, char** argv)
     // nearly every entry must be ranked.
     const QStringList commonest{QString::fromStdString(commonWord(0)) + QLatin1Char(' ') +
                                 QString::fromStdString(commonWord(1))};
+    // Three letters of a common word: the start of typing most words.
+    QStringList threeLetters;
+    for (int i = 0; i < 10; ++i)
+        threeLetters << QString::fromStdString(commonWord(i)).left(3);
+    const Spread three = timeQueries(file, threeLetters, Limit);
     const Spread two = timeQueries(file, twoWords, Limit);
     const Spread broad = timeQueries(file, commonest, Limit);
     const Spread one = timeQueries(file, oneLetter, Limit);
     std::printf("two-word query: median %.2f ms, slowest %.2f ms [goal <= 10]\n", two.median, two.worst);
     std::printf("two of the commonest words (\"%s\"): %.2f ms\n", qPrintable(commonest.front()), broad.median);
+    std::printf("three letters of a common word: median %.2f ms, slowest %.2f ms\n", three.median, three.worst);
     std::printf("one-letter prefix: median %.2f ms, slowest %.2f ms [goal <= 30] (%d results at most)\n",
                 one.median, one.worst, Limit);
     return 0;

@@ -273,8 +273,6 @@ bool FindIndexFile::open(const std::optional<CatalogueStamp>& expected, QString&
         close();
         return false;
     }
-    // The vocabulary of the index, for the count of entries per word; a table of this connection alone.
-    exec(m_db, "CREATE VIRTUAL TABLE IF NOT EXISTS temp.velquist_words USING fts5vocab(main, 'entries', 'row')");
     if (expected && stamp != expected->toString()) {
         why = QStringLiteral("каталог изменился после того, как был составлен указатель");
         close();
@@ -434,26 +432,18 @@ bool FindIndexFile::refresh(const QString& cataloguePath, const QVector<QPair<QS
     return false;
 }
 
-qint64 FindIndexFile::entriesWith(const FindQuery::Word& word)
-{
-    // The index's own count of entries per indexed word; a prefix counts each word it begins.
-    Statement count(m_db, word.prefix ? "SELECT total(doc) FROM temp.velquist_words WHERE term = ?1 OR "
-                                        "(term >= ?2 AND term < ?2 || char(1114111))"
-                                      : "SELECT total(doc) FROM temp.velquist_words WHERE term = ?1");
-    if (!count.ok())
-        return 0;
-    count.bind(1, word.stem);
-    if (word.prefix)
-        count.bind(2, word.exact);
-    return count.step() == SQLITE_ROW ? static_cast<qint64>(sqlite3_column_double(count.get(), 0)) : 0;
-}
-
 bool FindIndexFile::isCommon(const FindQuery& query)
 {
-    // Ranking this many entries takes a few milliseconds.
-    constexpr qint64 CommonWord = 5000;
-    for (const FindQuery::Word& word : query.words) {
-        if (entriesWith(word) <= CommonWord)
+    // Ranking this many entries takes a few milliseconds; counting stops there.
+    constexpr int CommonWord = 5000;
+    Statement count(m_db, "SELECT count(*) FROM (SELECT 1 FROM entries WHERE entries MATCH ?1 LIMIT ?2)");
+    if (!count.ok())
+        return false;
+    for (size_t i = 0; i < query.words.size(); ++i) {
+        count.reset();
+        count.bind(1, query.wordExpression(i));
+        count.bind(2, CommonWord + 1);
+        if (count.step() != SQLITE_ROW || sqlite3_column_int(count.get(), 0) <= CommonWord)
             return false;
     }
     return true;

@@ -73,7 +73,6 @@ public:
     static const char* format();
 
 private:
-    qint64 entriesWith(const FindQuery::Word& word);
     // True when every word of the query is in so many entries that ranking them all would be slow.
     bool isCommon(const FindQuery& query);
     bool fail(const QString& what, QString& error);

@@ -105,6 +105,18 @@ bool FindQuery::endsInShortPrefix() const
     return !words.empty() && words.back().prefix && characters(words.back().exact) <= ShortPrefix;
 }
 
+std::string FindQuery::wordExpression(size_t i) const
+{
+    const Word& word = words.at(i);
+    if (!word.prefix)
+        return quotedToken(word.stem);
+    // A stem is the start of its word: a word typed so far is the start of its stem, or has the
+    // stem of the whole word already.
+    if (word.stem == word.exact)
+        return quotedToken(word.exact) + "*";
+    return "(" + quotedToken(word.exact) + "* OR " + quotedToken(word.stem) + ")";
+}
+
 std::string FindQuery::expression(bool withLast) const
 {
     std::string expression;
@@ -112,17 +124,7 @@ std::string FindQuery::expression(bool withLast) const
     for (size_t i = 0; i < count; ++i) {
         if (i > 0)
             expression += " AND ";
-        const Word& word = words[i];
-        if (!word.prefix) {
-            expression += quotedToken(word.stem);
-            continue;
-        }
-        // A stem is the start of its word: a word typed so far is the start of its stem, or has the
-        // stem of the whole word already.
-        expression += quotedToken(word.exact) + "*";
-        if (word.stem != word.exact)
-            expression = expression.substr(0, expression.size() - quotedToken(word.exact).size() - 1) + "(" +
-                         quotedToken(word.exact) + "* OR " + quotedToken(word.stem) + ")";
+        expression += wordExpression(i);
     }
     return expression;
 }

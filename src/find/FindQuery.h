@@ -27,6 +27,8 @@ struct FindQuery {
     // The full-text expression over the indexed stems: every word in any of its forms, the last one
     // also as a prefix. Without the last word when withLast is false.
     std::string expression(bool withLast = true) const;
+    // The expression of the i-th word alone.
+    std::string wordExpression(size_t i) const;
     // The last word as a prefix of a title word.
     std::string titlePrefixExpression() const;
 };
