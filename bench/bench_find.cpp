@@ -34,8 +34,8 @@ public:
                                                   "п", "р", "с", "т", "ф", "х", "ц", "ч", "ш", "щ"};
         const std::vector<std::string> vowels{"а", "е", "и", "о", "у", "ы", "я", "ю", "ё"};
         const std::vector<std::string> latin{"ka", "ro", "mi", "te", "su", "lo", "ne", "pa", "vi", "do", "x", "z"};
-        m_endings = {"", "а", "ы", "е", "у", "ой", "ом", "ами", "ах", "ов", "ый", "ого", "ому", "ым", "ая", "ую",
-                     "ие", "их", "ить", "ает", "ют", "ение", "ения"};
+        m_endings = {"",    "а",  "ы",  "е",  "у",  "ой", "ом",  "ами", "ах", "ов",   "ый",  "ого",
+                     "ому", "ым", "ая", "ую", "ие", "их", "ить", "ает", "ют", "ение", "ения"};
         for (int i = 0; i < 12000; ++i) {
             std::string stem;
             const int syllables = 1 + static_cast<int>(m_random() % 3);
@@ -262,15 +262,15 @@ int main(int argc, char** argv)
         return 1;
     }
     constexpr int Limit = 100;
-    const QStringList twoWords{
-        QStringLiteral("пасхалка в"),     QStringLiteral("секреты игры"),   QStringLiteral("яйца калькулятора"),
-        QStringLiteral("тетрис окно"),    QStringLiteral("кнопку секрета"), QStringLiteral("игра пасхалки"),
-        QStringLiteral("окна кнопка"),    QStringLiteral("секрет 12"),      QStringLiteral("игры тетрис "),
-        QStringLiteral("калькулятор окн")};
+    const QStringList twoWords{QStringLiteral("пасхалка в"),        QStringLiteral("секреты игры"),
+                               QStringLiteral("яйца калькулятора"), QStringLiteral("тетрис окно"),
+                               QStringLiteral("кнопку секрета"),    QStringLiteral("игра пасхалки"),
+                               QStringLiteral("окна кнопка"),       QStringLiteral("секрет 12"),
+                               QStringLiteral("игры тетрис "),      QStringLiteral("калькулятор окн")};
     QStringList oneLetter;
-    for (const char16_t* letter : {u"а", u"б", u"в", u"г", u"д", u"е", u"ж", u"з", u"и", u"к", u"л", u"м",
-                                   u"н", u"о", u"п", u"р", u"с", u"т", u"у", u"ф", u"х", u"ц", u"ч", u"ш",
-                                   u"я", u"k", u"m", u"s", u"1"})
+    for (const char16_t* letter :
+         {u"а", u"б", u"в", u"г", u"д", u"е", u"ж", u"з", u"и", u"к", u"л", u"м", u"н", u"о", u"п",
+          u"р", u"с", u"т", u"у", u"ф", u"х", u"ц", u"ч", u"ш", u"я", u"k", u"m", u"s", u"1"})
         oneLetter << QString::fromUtf16(letter);
     // The worst kind: two of the commonest words of the texts, each in nearly every entry, so that
     // nearly every entry must be ranked.
@@ -287,7 +287,7 @@ int main(int argc, char** argv)
     std::printf("two-word query: median %.2f ms, slowest %.2f ms [goal <= 10]\n", two.median, two.worst);
     std::printf("two of the commonest words (\"%s\"): %.2f ms\n", qPrintable(commonest.front()), broad.median);
     std::printf("three letters of a common word: median %.2f ms, slowest %.2f ms\n", three.median, three.worst);
-    std::printf("one-letter prefix: median %.2f ms, slowest %.2f ms [goal <= 30] (%d results at most)\n",
-                one.median, one.worst, Limit);
+    std::printf("one-letter prefix: median %.2f ms, slowest %.2f ms [goal <= 30] (%d results at most)\n", one.median,
+                one.worst, Limit);
     return 0;
 }

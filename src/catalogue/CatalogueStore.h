@@ -14,7 +14,7 @@ struct TitleRow {
 struct StoreResult {
     bool ok = true;
     QString error;
-    qint64 id = 0;  // the new row's id after add and move
+    qint64 id = 0; // the new row's id after add and move
 
     static StoreResult failure(const QString& message) { return {false, message, 0}; }
     static StoreResult success(qint64 newId = 0) { return {true, QString(), newId}; }

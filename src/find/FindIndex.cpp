@@ -61,11 +61,8 @@ private:
 };
 
 FindIndex::FindIndex(QString indexPath, QString cataloguePath, QObject* parent)
-    : QObject(parent),
-      m_indexPath(std::move(indexPath)),
-      m_cataloguePath(std::move(cataloguePath)),
-      m_reader(m_indexPath),
-      m_worker(new FindIndexWorker(m_indexPath, m_cataloguePath)),
+    : QObject(parent), m_indexPath(std::move(indexPath)), m_cataloguePath(std::move(cataloguePath)),
+      m_reader(m_indexPath), m_worker(new FindIndexWorker(m_indexPath, m_cataloguePath)),
       m_cancel(std::make_shared<std::atomic<bool>>(false))
 {
     m_thread.setObjectName(QStringLiteral("find index"));
@@ -90,7 +87,8 @@ void FindIndex::stopThread()
     if (!m_thread.isRunning())
         return;
     m_cancel->store(true);
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker] { worker->close(); }, Qt::QueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }
@@ -194,7 +192,8 @@ void FindIndex::waitUntilWritten()
 {
     flushChanges();
     if (m_thread.isRunning())
-        QMetaObject::invokeMethod(m_worker, [] {}, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_worker, [] {}, Qt::BlockingQueuedConnection);
     QCoreApplication::sendPostedEvents(this);
 }
 

@@ -1,123 +1,24 @@
 #include "find/FindIndexFile.h"
 
 #include "catalogue/Categories.h"
-#include "find/FindQuery.h"
 #include "find/FindTokenizer.h"
-#include "find/WordForms.h"
+#include "find/IndexSql.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QUrl>
-#include <filesystem>
 #include <limits>
-#include <sqlite3.h>
+
+using namespace IndexSql;
 
 namespace {
 
-// Rowids of the index: the category's place in the category table above bit 40, the catalogue's
-// rowid below. A rowid beyond that range (only ever set by hand) is left out of the index.
-constexpr int CategoryShift = 40;
-constexpr qint64 IdMask = (qint64(1) << CategoryShift) - 1;
-constexpr int ReadStep = 256;
-constexpr int BusyTimeoutMs = 2000;
-
-int categoryIndex(const QString& table)
-{
-    const auto& all = Categories::all();
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (table == QLatin1String(all[i].tableName))
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
-qint64 indexRowid(int category, qint64 id)
-{
-    return (qint64(category + 1) << CategoryShift) | id;
-}
-
-bool indexable(qint64 id)
-{
-    return id >= 0 && id <= IdMask;
-}
-
-QString messageOf(sqlite3* db)
-{
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("недостаточно памяти");
-}
+constexpr int ReadStep = 256; // catalogue rows per read while building
 
 QString unwritable(const QString& path, sqlite3* db)
 {
     return QStringLiteral("файл %1 не удаётся записать: %2").arg(QDir::toNativeSeparators(path), messageOf(db));
-}
-
-bool isDamage(int code)
-{
-    code &= 0xff;
-    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT;
-}
-
-// One prepared statement, finalised when it goes out of scope.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { m_rc = sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr); }
-    ~Statement() { sqlite3_finalize(m_statement); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool ok() const { return m_rc == SQLITE_OK; }
-    sqlite3_stmt* get() const { return m_statement; }
-    int step() { return sqlite3_step(m_statement); }
-    void reset()
-    {
-        sqlite3_reset(m_statement);
-        sqlite3_clear_bindings(m_statement);
-    }
-    void bind(int at, qint64 value) { sqlite3_bind_int64(m_statement, at, value); }
-    void bind(int at, const std::string& text)
-    {
-        sqlite3_bind_text(m_statement, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    }
-    QString text(int column) const
-    {
-        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-        return QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column));
-    }
-
-private:
-    sqlite3_stmt* m_statement = nullptr;
-    int m_rc = SQLITE_ERROR;
-};
-
-bool exec(sqlite3* db, const char* sql)
-{
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-std::filesystem::path fsPath(const QString& path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-void stampOf(const QString& path, qint64& size, qint64& modified)
-{
-    std::error_code error;
-    const auto file = fsPath(path);
-    const auto bytes = std::filesystem::file_size(file, error);
-    if (error) {
-        size = -1;
-        modified = 0;
-        return;
-    }
-    size = static_cast<qint64>(bytes);
-    const auto time = std::filesystem::last_write_time(file, error);
-    modified = error ? 0 : static_cast<qint64>(time.time_since_epoch().count());
 }
 
 // The catalogue, opened for reading only. A catalogue in a folder we cannot write is read as it stands.
@@ -126,8 +27,8 @@ sqlite3* openCatalogue(const QString& cataloguePath, QString& error)
     const QByteArray uri = QByteArrayLiteral("file:") + QUrl::toPercentEncoding(cataloguePath, "/");
     for (const char* options : {"?mode=ro", "?mode=ro&immutable=1"}) {
         sqlite3* db = nullptr;
-        const int rc = sqlite3_open_v2((uri + options).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                                       nullptr);
+        const int rc =
+            sqlite3_open_v2((uri + options).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
         if (rc == SQLITE_OK && exec(db, "SELECT count(*) FROM sqlite_master")) {
             sqlite3_busy_timeout(db, BusyTimeoutMs);
             return db;
@@ -172,31 +73,7 @@ constexpr const char* Schema =
     // The titles again, small enough to carry prefix indexes for the first letters typed.
     "CREATE VIRTUAL TABLE titles USING fts5(title, tokenize='velquist', prefix='1 2', content='', "
     "columnsize=0);";
-
 } // namespace
-
-// ---- CatalogueStamp
-
-CatalogueStamp CatalogueStamp::of(const QString& cataloguePath)
-{
-    CatalogueStamp stamp;
-    stampOf(cataloguePath, stamp.size, stamp.modified);
-    stampOf(cataloguePath + QStringLiteral("-wal"), stamp.walSize, stamp.walModified);
-    return stamp;
-}
-
-QString CatalogueStamp::toString() const
-{
-    return QStringLiteral("%1 %2 %3 %4").arg(size).arg(modified).arg(walSize).arg(walModified);
-}
-
-bool CatalogueStamp::operator==(const CatalogueStamp& other) const
-{
-    return size == other.size && modified == other.modified && walSize == other.walSize &&
-           walModified == other.walModified;
-}
-
-// ---- FindIndexFile
 
 FindIndexFile::FindIndexFile(QString indexPath) : m_path(std::move(indexPath))
 {
@@ -242,7 +119,7 @@ bool FindIndexFile::open(const std::optional<CatalogueStamp>& expected, QString&
         m_damaged = true;
         return false;
     }
-    if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+    if (sqlite3_open_v2(sqliteName(m_path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
         !FindTokenizer::registerOn(m_db)) {
         fail(QStringLiteral("файл %1 не открывается").arg(QDir::toNativeSeparators(m_path)), why);
         close();
@@ -292,8 +169,8 @@ bool FindIndexFile::build(const QString& indexPath, const QString& cataloguePath
     if (!catalogue)
         return false;
     sqlite3* index = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(temp).constData(), &index,
-                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+    bool ok = sqlite3_open_v2(sqliteName(temp).constData(), &index, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                              nullptr) == SQLITE_OK &&
               FindTokenizer::registerOn(index) &&
               // A file of our own, not in place until complete: nothing to roll back to.
               exec(index, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-65536;") &&
@@ -430,112 +307,4 @@ bool FindIndexFile::refresh(const QString& cataloguePath, const QVector<QPair<QS
     fail(QStringLiteral("файл %1 не удаётся обновить").arg(QDir::toNativeSeparators(m_path)), error);
     exec(m_db, "ROLLBACK");
     return false;
-}
-
-bool FindIndexFile::isCommon(const FindQuery& query)
-{
-    // Ranking this many entries takes a few milliseconds; counting stops there.
-    constexpr int CommonWord = 5000;
-    Statement count(m_db, "SELECT count(*) FROM (SELECT 1 FROM entries WHERE entries MATCH ?1 LIMIT ?2)");
-    if (!count.ok())
-        return false;
-    for (size_t i = 0; i < query.words.size(); ++i) {
-        count.reset();
-        count.bind(1, query.wordExpression(i));
-        count.bind(2, CommonWord + 1);
-        if (count.step() != SQLITE_ROW || sqlite3_column_int(count.get(), 0) <= CommonWord)
-            return false;
-    }
-    return true;
-}
-
-bool FindIndexFile::search(const FindQuery& query, int limit, QVector<FindHit>& out, QString& error)
-{
-    out.clear();
-    if (!m_db) {
-        error = QStringLiteral("указатель не открыт");
-        return false;
-    }
-    if (query.isEmpty() || limit <= 0)
-        return true;
-
-    // The best candidates by rank, a few more than asked for, so that those with every word as typed
-    // can go first and a short prefix can be checked in the text.
-    const int candidates = limit + limit / 2;
-    QVector<qint64> found;
-    QSet<qint64> seen;
-    const auto collect = [&](const char* sql, const std::string& expression) {
-        Statement ranked(m_db, sql);
-        if (!ranked.ok())
-            return false;
-        ranked.bind(1, expression);
-        ranked.bind(2, candidates);
-        int rc = SQLITE_DONE;
-        while (found.size() < candidates && (rc = ranked.step()) == SQLITE_ROW) {
-            const qint64 rowid = sqlite3_column_int64(ranked.get(), 0);
-            if (!seen.contains(rowid)) {
-                seen.insert(rowid);
-                found.append(rowid);
-            }
-        }
-        return rc == SQLITE_DONE || rc == SQLITE_ROW;
-    };
-    constexpr const char* InEntries = "SELECT rowid FROM entries WHERE entries MATCH ?1 ORDER BY rank LIMIT ?2";
-    constexpr const char* InTitles = "SELECT rowid FROM titles WHERE titles MATCH ?1 ORDER BY rank LIMIT ?2";
-    constexpr const char* Unranked = "SELECT rowid FROM entries WHERE entries MATCH ?1 LIMIT ?2";
-    bool ok = true;
-    const bool shortPrefix = query.endsInShortPrefix();
-    if (!shortPrefix && isCommon(query)) {
-        // Words in most entries say little about which entry is meant, and ranking most of the
-        // catalogue would take long: entries with them in the title first, then the others as stored.
-        ok = collect(InTitles, query.expression()) && collect(Unranked, query.expression());
-    } else if (!shortPrefix) {
-        ok = collect(InEntries, query.expression());
-    } else if (query.words.size() > 1) {
-        // The other words choose the entries; the prefix is checked in their words below.
-        ok = collect(InEntries, query.expression(false));
-    } else {
-        // A letter or two: titles that have a word so starting, then, when they are few, texts.
-        ok = collect(InTitles, query.titlePrefixExpression());
-        if (ok && found.size() < limit)
-            ok = collect(InEntries, query.expression());
-    }
-    if (!ok)
-        return fail(QStringLiteral("в файле %1 не удаётся искать").arg(QDir::toNativeSeparators(m_path)), error);
-
-    thread_local RussianStems stems;
-    Statement entry(m_db, "SELECT title, body FROM entries WHERE rowid = ?1");
-    if (!entry.ok())
-        return fail(QStringLiteral("в файле %1 не удаётся искать").arg(QDir::toNativeSeparators(m_path)), error);
-    const auto& categories = Categories::all();
-    QVector<FindHit> otherForms;
-    for (const qint64 rowid : found) {
-        entry.reset();
-        entry.bind(1, rowid);
-        const int rc = entry.step();
-        if (rc != SQLITE_ROW) {
-            if (rc == SQLITE_DONE)
-                continue;
-            return fail(QStringLiteral("в файле %1 не удаётся искать").arg(QDir::toNativeSeparators(m_path)), error);
-        }
-        const auto column = [&](int i) {
-            return std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(entry.get(), i)),
-                                    static_cast<size_t>(sqlite3_column_bytes(entry.get(), i)));
-        };
-        const MarkedEntry marked = markEntry(query, column(0), column(1), stems);
-        const auto category = static_cast<size_t>((rowid >> CategoryShift) - 1);
-        if ((shortPrefix && !marked.allWords) || category >= categories.size())
-            continue;
-        FindHit hit;
-        hit.table = QLatin1String(categories[category].tableName);
-        hit.id = rowid & IdMask;
-        hit.title = marked.title;
-        hit.snippet = marked.snippet;
-        hit.exactForm = marked.exactForm;
-        (hit.exactForm ? out : otherForms).append(hit);
-    }
-    out += otherForms;
-    if (out.size() > limit)
-        out.resize(limit);
-    return true;
 }

@@ -1,28 +1,14 @@
 #pragma once
 
+#include "find/CatalogueStamp.h"
+
 #include <QString>
 #include <QVector>
 #include <functional>
 #include <optional>
 
-#include "find/FindQuery.h"
-
+struct FindQuery;
 struct sqlite3;
-
-// What the find index knows of the catalogue file it was made from: the size and modification time
-// of the file and of its write-ahead log. Another program's change, or a file copied over it,
-// gives another stamp.
-struct CatalogueStamp {
-    qint64 size = -1;
-    qint64 modified = 0;
-    qint64 walSize = -1;
-    qint64 walModified = 0;
-
-    static CatalogueStamp of(const QString& cataloguePath);
-    QString toString() const;
-    bool operator==(const CatalogueStamp& other) const;
-    bool operator!=(const CatalogueStamp& other) const { return !(*this == other); }
-};
 
 // One entry found. title and snippet carry the matched words between HitStart and HitEnd.
 struct FindHit {

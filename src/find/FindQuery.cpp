@@ -42,8 +42,8 @@ public:
         exact = 0;
         for (size_t i = 0; i < m_query.words.size(); ++i) {
             const FindQuery::Word& wanted = m_query.words[i];
-            const bool asTyped = wanted.prefix ? word.compare(0, wanted.exact.size(), wanted.exact) == 0
-                                               : word == wanted.exact;
+            const bool asTyped =
+                wanted.prefix ? word.compare(0, wanted.exact.size(), wanted.exact) == 0 : word == wanted.exact;
             if (asTyped) {
                 exact |= 1u << i;
                 any |= 1u << i;

@@ -162,8 +162,8 @@ std::string_view RussianStems::stem(const std::string& folded)
         m_known.clear();
     const sb_symbol* stemmed =
         sb_stemmer_stem(m_stemmer, reinterpret_cast<const sb_symbol*>(folded.data()), static_cast<int>(folded.size()));
-    std::string result = stemmed ? std::string(reinterpret_cast<const char*>(stemmed),
-                                               static_cast<size_t>(sb_stemmer_length(m_stemmer)))
-                                 : folded;
+    std::string result =
+        stemmed ? std::string(reinterpret_cast<const char*>(stemmed), static_cast<size_t>(sb_stemmer_length(m_stemmer)))
+                : folded;
     return m_known.emplace(folded, std::move(result)).first->second;
 }

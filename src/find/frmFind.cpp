@@ -79,8 +79,8 @@ public:
         painter->translate(text.left(), text.top() + (text.height() - document.size().height()) / 2);
         QAbstractTextDocumentLayout::PaintContext context;
         const bool selected = cell.state & QStyle::State_Selected;
-        context.palette.setColor(QPalette::Text, cell.palette.color(
-                                                     selected ? QPalette::HighlightedText : QPalette::Text));
+        context.palette.setColor(QPalette::Text,
+                                 cell.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         document.documentLayout()->draw(painter, context);
         painter->restore();
     }
@@ -180,8 +180,8 @@ void frmFind::txtFind_Change()
     QList<QTreeWidgetItem*> items;
     for (const FindHit& hit : hits) {
         const Category* category = Categories::byTable(hit.table);
-        auto* item = new QTreeWidgetItem(
-            {category ? category->display() : hit.table, plain(hit.title), plain(hit.snippet)});
+        auto* item =
+            new QTreeWidgetItem({category ? category->display() : hit.table, plain(hit.title), plain(hit.snippet)});
         item->setData(0, TableRole, hit.table);
         item->setData(0, IdRole, hit.id);
         item->setData(1, MarkedRole, hit.title);

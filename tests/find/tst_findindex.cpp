@@ -163,14 +163,16 @@ private slots:
         const QString start(FindHit::HitStart);
         const QString end(FindHit::HitEnd);
         QCOMPARE(hits[0].title, start + QStringLiteral("Тетрис") + end);
-        QCOMPARE(hits[0].snippet, QStringLiteral("В %1тетрисе%2 на уровне 9 падают %1яйца%2 вместо фигур.").arg(start, end));
+        QCOMPARE(hits[0].snippet,
+                 QStringLiteral("В %1тетрисе%2 на уровне 9 падают %1яйца%2 вместо фигур.").arg(start, end));
         QVERIFY(!hits[0].exactForm);
 
         // A long text: the snippet starts a few words before the match and is cut with dots.
         QString longText;
         for (int i = 0; i < 200; ++i)
             longText += QStringLiteral("слово%1 ").arg(i);
-        folder.store.add(QStringLiteral("Tech"), QStringLiteral("Чайник"), longText + QStringLiteral("свисток ") + longText);
+        folder.store.add(QStringLiteral("Tech"), QStringLiteral("Чайник"),
+                         longText + QStringLiteral("свисток ") + longText);
         folder.index->waitUntilWritten();
         const QVector<FindHit> found = folder.index->search(QStringLiteral("свисток "), 10);
         QCOMPARE(found.size(), 1);
@@ -195,7 +197,8 @@ private slots:
         QCOMPARE(hits.size(), 100);
         QCOMPARE(titlesOf(hits).first(), QStringLiteral("Обычное дело"));
         for (const FindHit& hit : hits)
-            QVERIFY2(hit.snippet.count(FindHit::HitStart) + hit.title.count(FindHit::HitStart) >= 2, qPrintable(hit.snippet));
+            QVERIFY2(hit.snippet.count(FindHit::HitStart) + hit.title.count(FindHit::HitStart) >= 2,
+                     qPrintable(hit.snippet));
         QCOMPARE(folder.find(QStringLiteral("обычное дело 4321 ")), QStringList{QStringLiteral("Запись 4321")});
     }
 
@@ -206,20 +209,19 @@ private slots:
         folder.start();
         CatalogueStore& store = folder.store;
 
-        const qint64 added = store.add(QStringLiteral("Tech"), QStringLiteral("Микроволновка"),
-                                       QStringLiteral("Нажмите старт пять раз: заиграет мелодия."))
+        const qint64 added = store
+                                 .add(QStringLiteral("Tech"), QStringLiteral("Микроволновка"),
+                                      QStringLiteral("Нажмите старт пять раз: заиграет мелодия."))
                                  .id;
         QCOMPARE(folder.find(QStringLiteral("мелодию ")), QStringList{QStringLiteral("Микроволновка")});
 
-        QVERIFY(store.update(QStringLiteral("Tech"), added, QStringLiteral("Печь"), QStringLiteral("Таймер поёт."))
-                    .ok);
+        QVERIFY(store.update(QStringLiteral("Tech"), added, QStringLiteral("Печь"), QStringLiteral("Таймер поёт.")).ok);
         QCOMPARE(folder.find(QStringLiteral("мелодию ")), QStringList());
         QCOMPARE(folder.find(QStringLiteral("микроволновка ")), QStringList());
         QCOMPARE(folder.find(QStringLiteral("таймер ")), QStringList{QStringLiteral("Печь")});
 
-        const StoreResult moved =
-            store.move(QStringLiteral("Tech"), added, QStringLiteral("Other"), QStringLiteral("Печь"),
-                       QStringLiteral("Таймер поёт."));
+        const StoreResult moved = store.move(QStringLiteral("Tech"), added, QStringLiteral("Other"),
+                                             QStringLiteral("Печь"), QStringLiteral("Таймер поёт."));
         QVERIFY(moved.ok);
         folder.index->waitUntilWritten();
         const QVector<FindHit> afterMove = folder.index->search(QStringLiteral("таймер "), 10);
@@ -230,8 +232,10 @@ private slots:
         QVERIFY(store.remove(QStringLiteral("Other"), moved.id).ok);
         QCOMPARE(folder.find(QStringLiteral("таймер ")), QStringList());
 
-        QVERIFY(store.insertBatch(QStringLiteral("WebSites"), {{QStringLiteral("Поисковик"), QStringLiteral("Спросите про рекурсию.")},
-                                                                {QStringLiteral("Карты"), QStringLiteral("Рекурсия на карте.")}})
+        QVERIFY(store
+                    .insertBatch(QStringLiteral("WebSites"),
+                                 {{QStringLiteral("Поисковик"), QStringLiteral("Спросите про рекурсию.")},
+                                  {QStringLiteral("Карты"), QStringLiteral("Рекурсия на карте.")}})
                     .ok);
         QCOMPARE(folder.find(QStringLiteral("рекурсия ")).size(), 2);
         QCOMPARE(folder.index->state(), FindIndex::State::Ready);
@@ -292,7 +296,8 @@ private slots:
         QTest::qWait(20); // a later modification time than the index knows
         {
             RawCatalogue other(folder.catalogue);
-            QVERIFY(other.exec(QStringLiteral("INSERT INTO Games(Name, Ref) VALUES('Змейка', 'Хвост длиннее экрана.')")));
+            QVERIFY(
+                other.exec(QStringLiteral("INSERT INTO Games(Name, Ref) VALUES('Змейка', 'Хвост длиннее экрана.')")));
         }
         const QByteArray catalogueBytes = digest(folder.catalogue);
         if (when == QLatin1String("start")) {
@@ -327,7 +332,8 @@ private slots:
         // Enough entries that the index spans many pages.
         QVector<std::pair<QString, QString>> many;
         for (int i = 0; i < 400; ++i)
-            many.append({QStringLiteral("Запись %1").arg(i), QStringLiteral("Текст номер %1 про разное.").arg(i).repeated(20)});
+            many.append(
+                {QStringLiteral("Запись %1").arg(i), QStringLiteral("Текст номер %1 про разное.").arg(i).repeated(20)});
         folder.store.insertBatch(QStringLiteral("Other"), many);
         folder.start();
         folder.store.close();
@@ -367,7 +373,8 @@ private slots:
         QVERIFY(QDir().mkpath(folder.indexFile + QStringLiteral("/in the way")));
         folder.start();
         QCOMPARE(folder.index->state(), FindIndex::State::Unavailable);
-        QVERIFY2(folder.index->problem().contains(QStringLiteral("Velquist.find")), qPrintable(folder.index->problem()));
+        QVERIFY2(folder.index->problem().contains(QStringLiteral("Velquist.find")),
+                 qPrintable(folder.index->problem()));
         QCOMPARE(folder.find(QStringLiteral("калькулятор")), QStringList());
         // The program's writes go on as ever.
         QVERIFY(folder.store.add(QStringLiteral("Tech"), QStringLiteral("Плита"), QString()).ok);

@@ -1,10 +1,9 @@
-#include "ui/main/frmMain.h"
-
 #include "catalogue/Categories.h"
 #include "catalogue/TitleListModel.h"
 #include "find/FindIndex.h"
 #include "find/frmFind.h"
 #include "platform/AppContext.h"
+#include "ui/main/frmMain.h"
 
 #include <QComboBox>
 #include <QListView>

@@ -144,7 +144,8 @@ private slots:
         const QStringList results = f.results();
         QCOMPARE(results.size(), 3);
         UserInput::key(f.find->txtFind, Qt::Key_Return);
-        f.showsEntry(results.at(0).section(QStringLiteral(" / "), 0, 0), results.at(0).section(QStringLiteral(" / "), 1));
+        f.showsEntry(results.at(0).section(QStringLiteral(" / "), 0, 0),
+                     results.at(0).section(QStringLiteral(" / "), 1));
         QTRY_VERIFY(f.m.w->List1->hasFocus());
         for (int i = 1; i <= 3; ++i) {
             UserInput::key(QApplication::focusWidget(), Qt::Key_F3);
