@@ -8,8 +8,8 @@ seconds=${1:-600}
 scripts/deps.sh
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELQUIST_TESTS=OFF \
     -DVELQUIST_FUZZ=ON >/dev/null
-cmake --build build-fuzz --target fuzz_ini fuzz_catalogue fuzz_update
-for target in ini catalogue update; do
+cmake --build build-fuzz --target fuzz_ini fuzz_catalogue fuzz_update fuzz_find
+for target in ini catalogue update find; do
     mkdir -p "build-fuzz/corpus/$target"
     echo "fuzzing $target for ${seconds}s"
     (cd build-fuzz && ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen \

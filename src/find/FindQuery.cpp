@@ -71,8 +71,9 @@ void appendMarked(std::string& out, std::string_view text, size_t from, size_t t
             ++mark;
         if (mark != marks.end() && static_cast<size_t>(mark->first) == at)
             out += '\x02';
+        // Control characters (line breaks, and any that would read as a mark) show as spaces.
         const char c = text[at];
-        out += (c == '\r' || c == '\n' || c == '\t') ? ' ' : c;
+        out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
         if (mark != marks.end() && static_cast<size_t>(mark->second) == at + 1)
             out += '\x03';
     }

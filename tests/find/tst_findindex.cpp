@@ -179,6 +179,14 @@ private slots:
         QVERIFY2(found[0].snippet.startsWith(QStringLiteral("…слово195 слово196")), qPrintable(found[0].snippet));
         QVERIFY2(found[0].snippet.contains(start + QStringLiteral("свисток") + end), qPrintable(found[0].snippet));
         QVERIFY2(found[0].snippet.endsWith(QStringLiteral("…")), qPrintable(found[0].snippet));
+
+        // Control characters in a text, the marks' own among them, show as spaces.
+        folder.store.add(QStringLiteral("Tech"), QStringLiteral("Пульт"),
+                         QStringLiteral("Кнопка\u0002внутри\u0003и\tещё\nстрока"));
+        folder.index->waitUntilWritten();
+        const QVector<FindHit> remote = folder.index->search(QStringLiteral("внутри "), 10);
+        QCOMPARE(remote.size(), 1);
+        QCOMPARE(remote[0].snippet, QStringLiteral("Кнопка %1внутри%2 и ещё строка").arg(start, end));
     }
 
     // Words found in thousands of entries: those with them in the title still come first, every result
