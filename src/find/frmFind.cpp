@@ -159,8 +159,10 @@ frmFind* frmFind::open(AppContext& context, QWidget* owner, FindIndex& index)
     });
     window->txtFind->setFocus();
     window->txtFind->selectAll();
-    // Another program may have changed the catalogue since the index was last looked at.
+    // Another program may have changed the catalogue since the index was last looked at, and the
+    // program itself since the results were shown.
     index.checkCatalogue();
+    window->txtFind_Change();
     return window;
 }
 

@@ -158,11 +158,13 @@ private slots:
         QCOMPARE(f.m.pane(), QStringLiteral("На уровне 9 падают яйца."));
     }
 
-    // Esc closes only the find window; an entry added in the main window meanwhile is found at once
-    // when it opens again.
+    // Esc closes only the find window; an entry added in the main window meanwhile is among the
+    // results when it opens again.
     void escClosesAndAddedEntriesAreFound()
     {
         FindFixture f;
+        f.search(QStringLiteral("мелодия "));
+        QCOMPARE(f.results(), QStringList());
         UserInput::key(f.find->txtFind, Qt::Key_Escape);
         QTRY_VERIFY(!f.find->isVisible());
         QVERIFY(f.m.t.programEnd().codes.isEmpty());
@@ -175,10 +177,10 @@ private slots:
         UserInput::click(add->cmdAdd);
         UserInput::click(add->cmdCancel);
         QTRY_VERIFY(!f.m.t.context().existingWindow<frmAddNewField>());
+        f.m.w->findIndex().waitUntilWritten();
 
         f.reopen();
-        f.m.w->findIndex().waitUntilWritten();
-        f.search(QStringLiteral("мелодия "));
+        QCOMPARE(f.find->txtFind->text(), QStringLiteral("мелодия "));
         QCOMPARE(f.results(), QStringList{QStringLiteral("Программы / Пылесос")});
     }
 };
