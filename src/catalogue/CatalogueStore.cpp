@@ -606,6 +606,16 @@ StoreResult CatalogueStore::insertBatch(const QString& table, const QVector<std:
     return result;
 }
 
+qint64 CatalogueStore::dataVersion() const
+{
+    if (!isOpen())
+        return -1;
+    QSqlQuery query(connectionOf(m_connection));
+    if (!query.exec(QStringLiteral("PRAGMA data_version")) || !query.next())
+        return -1;
+    return query.value(0).toLongLong();
+}
+
 StoreResult CatalogueStore::backupTo(const QString& path) const
 {
     StoreResult result;

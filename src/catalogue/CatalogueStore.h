@@ -76,6 +76,10 @@ public:
     // SQLite's own backup, so a copy taken while we hold the file open is still whole.
     StoreResult backupTo(const QString& path) const;
 
+    // SQLite's count of the commits other connections made to the file since this one opened it;
+    // -1 when it cannot be read. The store's own writes leave it as it is.
+    qint64 dataVersion() const;
+
     // The one watcher told of writes, or nullptr.
     void setWatcher(CatalogueWatcher* watcher) { m_watcher = watcher; }
 

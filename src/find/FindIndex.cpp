@@ -18,6 +18,8 @@ public:
     void build(const CatalogueStamp& stamp, const std::shared_ptr<std::atomic<bool>>& cancel)
     {
         m_writer.close();
+        // Until the new index is in place no change is written anywhere: the old index is gone.
+        m_untrusted = true;
         QString error;
         qint64 shown = -1;
         const bool ok = FindIndexFile::build(
@@ -32,18 +34,22 @@ public:
                 return !cancel->load();
             },
             error);
-        emit built(ok && !cancel->load(), error);
+        m_untrusted = !ok || cancel->load();
+        emit built(!m_untrusted, error);
     }
 
     void refresh(const QVector<QPair<QString, qint64>>& entries, const CatalogueStamp& stamp)
     {
-        QString error;
-        if (!m_writer.isOpen() && !m_writer.open(std::nullopt, error)) {
-            emit broken(error);
+        // An index that missed a change must not be stamped as in step by a later one.
+        if (m_untrusted)
             return;
-        }
-        if (!m_writer.refresh(m_cataloguePath, entries, stamp, error))
+        QString error;
+        if ((!m_writer.isOpen() && !m_writer.open(std::nullopt, error)) ||
+            !m_writer.refresh(m_cataloguePath, entries, stamp, error)) {
+            m_untrusted = true;
+            m_writer.close();
             emit broken(error);
+        }
     }
 
     void close() { m_writer.close(); }
@@ -58,10 +64,11 @@ private:
     QString m_indexPath;
     QString m_cataloguePath;
     FindIndexFile m_writer;
+    bool m_untrusted = false;
 };
 
-FindIndex::FindIndex(QString indexPath, QString cataloguePath, QObject* parent)
-    : QObject(parent), m_indexPath(std::move(indexPath)), m_cataloguePath(std::move(cataloguePath)),
+FindIndex::FindIndex(QString indexPath, const CatalogueStore& store, QObject* parent)
+    : QObject(parent), m_indexPath(std::move(indexPath)), m_cataloguePath(store.path()), m_store(store),
       m_reader(m_indexPath), m_worker(new FindIndexWorker(m_indexPath, m_cataloguePath)),
       m_cancel(std::make_shared<std::atomic<bool>>(false))
 {
@@ -74,6 +81,7 @@ FindIndex::FindIndex(QString indexPath, QString cataloguePath, QObject* parent)
         if (m_state == State::Ready)
             rebuild();
     });
+    m_dataVersion = m_store.dataVersion();
     m_thread.start(QThread::LowPriority);
 }
 
@@ -105,9 +113,16 @@ void FindIndex::start()
     rebuild();
 }
 
+bool FindIndex::changedElsewhere() const
+{
+    return m_changedBehindOurBack || CatalogueStamp::of(m_cataloguePath) != m_stamp ||
+           m_store.dataVersion() != m_dataVersion;
+}
+
 void FindIndex::checkCatalogue()
 {
-    if (m_state != State::Building && (m_changedBehindOurBack || CatalogueStamp::of(m_cataloguePath) != m_stamp))
+    // An index that could not be made is tried again: the disk may have room now.
+    if (m_state == State::Unavailable || (m_state == State::Ready && changedElsewhere()))
         rebuild();
 }
 
@@ -120,6 +135,7 @@ void FindIndex::rebuild()
     m_state = State::Building;
     m_problem.clear();
     m_stamp = CatalogueStamp::of(m_cataloguePath);
+    m_dataVersion = m_store.dataVersion();
     // Changes waiting to be written are in the new index already.
     m_pending.clear();
     const CatalogueStamp stamp = m_stamp;
@@ -148,8 +164,8 @@ QVector<FindHit> FindIndex::search(const QString& typed, int limit)
     QVector<FindHit> hits;
     if (m_state != State::Ready)
         return hits;
-    QString error;
-    if (!m_reader.search(FindQuery::parse(typed), limit, hits, error) && m_reader.damaged())
+    m_searchError.clear();
+    if (!m_reader.search(FindQuery::parse(typed), limit, hits, m_searchError) && m_reader.damaged())
         rebuild();
     return hits;
 }
@@ -163,6 +179,12 @@ void FindIndex::catalogueAboutToChange()
 
 void FindIndex::catalogueChanged(const QString& table, const QVector<qint64>& ids)
 {
+    // Another connection's commit, even one that slipped in while this write waited for the file,
+    // shows in the count SQLite keeps of them; the program's own writes leave it as it was.
+    const qint64 dataVersion = m_store.dataVersion();
+    if (dataVersion != m_dataVersion)
+        m_changedBehindOurBack = true;
+    m_dataVersion = dataVersion;
     m_stamp = CatalogueStamp::of(m_cataloguePath);
     for (const qint64 id : ids)
         m_pending.append({table, id});
@@ -197,15 +219,21 @@ void FindIndex::waitUntilWritten()
     QCoreApplication::sendPostedEvents(this);
 }
 
+void FindIndex::catalogueClosing()
+{
+    flushChanges();
+    m_trustedAtClose = m_state == State::Ready && !changedElsewhere();
+}
+
 void FindIndex::catalogueClosed()
 {
-    if (m_state == State::Building) {
-        // The next start makes it again.
+    if (!m_trustedAtClose || m_state != State::Ready) {
+        // Not stamped: the next start makes the index again rather than trust it.
         stopThread();
         return;
     }
-    flushChanges();
-    // Waits for the writes before it too: they are what the stamp stands for.
+    // Closing may have written the log into the file; the stamp is taken after it. The call waits
+    // for the writes before it too: they are what the stamp stands for.
     m_stamp = CatalogueStamp::of(m_cataloguePath);
     if (m_thread.isRunning())
         QMetaObject::invokeMethod(

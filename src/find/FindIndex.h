@@ -19,12 +19,14 @@ class FindIndex : public QObject, public CatalogueWatcher {
 public:
     enum class State { Building, Ready, Unavailable };
 
-    FindIndex(QString indexPath, QString cataloguePath, QObject* parent = nullptr);
+    // Follows the catalogue of store; set it as the store's watcher to follow the program's writes.
+    FindIndex(QString indexPath, const CatalogueStore& store, QObject* parent = nullptr);
     ~FindIndex() override;
 
     // Opens the index or starts making it.
     void start();
-    // Makes the index anew when the catalogue has changed behind the program's back.
+    // Makes the index anew when the catalogue has changed behind the program's back, or tries again
+    // to make one that could not be made.
     void checkCatalogue();
     State state() const { return m_state; }
     // Why the index cannot be used, while Unavailable.
@@ -32,9 +34,13 @@ public:
 
     // Entries holding every word of typed, best first; none while the index is not ready.
     QVector<FindHit> search(const QString& typed, int limit);
+    // Why the last search failed; empty when it did not.
+    QString searchError() const { return m_searchError; }
 
-    // The catalogue has been closed: records its final stamp, so the next start trusts the index,
-    // and stops the index's thread.
+    // The program is about to close the catalogue: notes whether the index is still in step with it.
+    void catalogueClosing();
+    // The catalogue has been closed: stamps the index with the file as closing left it, so that the
+    // next start trusts it, when it was in step; then stops the index's thread.
     void catalogueClosed();
 
     void catalogueAboutToChange() override;
@@ -48,6 +54,8 @@ signals:
     void progress(qint64 done, qint64 total);
 
 private:
+    // True when someone else changed the catalogue since the index last followed it.
+    bool changedElsewhere() const;
     void rebuild();
     void built(bool ok, const QString& error);
     void flushChanges();
@@ -55,6 +63,10 @@ private:
 
     QString m_indexPath;
     QString m_cataloguePath;
+    const CatalogueStore& m_store;
+    qint64 m_dataVersion = -1;
+    bool m_trustedAtClose = false;
+    QString m_searchError;
     State m_state = State::Unavailable;
     QString m_problem;
     CatalogueStamp m_stamp;

@@ -27,16 +27,32 @@ sqlite3* openCatalogue(const QString& cataloguePath, QString& error)
     const QByteArray uri = QByteArrayLiteral("file:") + QUrl::toPercentEncoding(cataloguePath, "/");
     for (const char* options : {"?mode=ro", "?mode=ro&immutable=1"}) {
         sqlite3* db = nullptr;
-        const int rc =
-            sqlite3_open_v2((uri + options).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-        if (rc == SQLITE_OK && exec(db, "SELECT count(*) FROM sqlite_master")) {
+        int rc = sqlite3_open_v2((uri + options).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) {
+            // Another writer's short commit is waited for, never taken for a file we cannot read.
             sqlite3_busy_timeout(db, BusyTimeoutMs);
-            return db;
+            rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         }
+        if (rc == SQLITE_OK)
+            return db;
         error = QStringLiteral("каталог не открывается: ") + messageOf(db);
+        const int code = sqlite3_extended_errcode(db) & 0xff;
         sqlite3_close(db);
+        // Only a file that cannot be opened for shared reading (a write-ahead log in a folder we
+        // cannot write) is read as it stands, without locks; a busy one is not.
+        if (code != SQLITE_CANTOPEN && code != SQLITE_READONLY)
+            return nullptr;
     }
     return nullptr;
+}
+
+// Removes the files of an index; false when one of them stays.
+bool removeIndex(const QString& path)
+{
+    bool removed = true;
+    for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
+        removed = (QFile::remove(file) || !QFileInfo::exists(file)) && removed;
+    return removed;
 }
 
 std::string quotedTable(const char* table)
@@ -161,6 +177,12 @@ bool FindIndexFile::open(const std::optional<CatalogueStamp>& expected, QString&
 bool FindIndexFile::build(const QString& indexPath, const QString& cataloguePath, const CatalogueStamp& stamp,
                           const Progress& progress, QString& error)
 {
+    // The old index goes first: whatever happens now, it must never be trusted again. Its log with
+    // it, which would otherwise be laid over the new file.
+    if (!removeIndex(indexPath)) {
+        error = QStringLiteral("файл %1 не удаётся заменить").arg(QDir::toNativeSeparators(indexPath));
+        return false;
+    }
     const QString temp = indexPath + QStringLiteral(".new");
     for (const QString& leftover : {temp, temp + QStringLiteral("-journal"), temp + QStringLiteral("-wal")})
         QFile::remove(leftover);
@@ -240,10 +262,7 @@ bool FindIndexFile::build(const QString& indexPath, const QString& cataloguePath
         error = unwritable(temp, index);
     }
     if (ok && !stopped) {
-        // The old index goes with its log, which must never be laid over the new file.
-        for (const QString& old : {indexPath, indexPath + QStringLiteral("-wal"), indexPath + QStringLiteral("-shm")})
-            QFile::remove(old);
-        ok = QFile::rename(temp, indexPath);
+        ok = removeIndex(indexPath) && QFile::rename(temp, indexPath);
         if (!ok)
             error = QStringLiteral("файл %1 не удаётся заменить").arg(QDir::toNativeSeparators(indexPath));
     }
@@ -291,10 +310,15 @@ bool FindIndexFile::refresh(const QString& cataloguePath, const QVector<QPair<QS
                                     quotedTable(Categories::all()[static_cast<size_t>(category)].tableName) +
                                     " WHERE rowid = ?1";
             Statement row(catalogue, sql.c_str());
-            if (ok && row.ok()) {
+            // Only a row that is not there is gone; a read that fails leaves the index unchanged.
+            ok = ok && row.ok();
+            if (ok) {
                 row.bind(1, id);
-                if (row.step() == SQLITE_ROW)
+                const int rc = row.step();
+                if (rc == SQLITE_ROW)
                     ok = insertRow(insert, insertTitle, category, row.get());
+                else if (rc != SQLITE_DONE)
+                    ok = false;
             }
         }
         Statement meta(m_db, "INSERT OR REPLACE INTO meta(key, value) VALUES('stamp', ?1)");

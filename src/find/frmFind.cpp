@@ -211,6 +211,8 @@ void frmFind::showStatus()
         prgIndex->hide();
         if (txtFind->text().trimmed().isEmpty())
             lblStatus->setText(QString());
+        else if (!m_index.searchError().isEmpty())
+            lblStatus->setText(QStringLiteral("Поиск не удался: ") + m_index.searchError());
         else if (m_found == 0)
             lblStatus->setText(QStringLiteral("Ничего не найдено"));
         else if (m_found >= MostResults)

@@ -63,7 +63,7 @@ struct Folder {
     FindIndex& start()
     {
         store.setWatcher(nullptr);
-        index = std::make_unique<FindIndex>(indexFile, catalogue);
+        index = std::make_unique<FindIndex>(indexFile, store);
         store.setWatcher(index.get());
         index->start();
         settle();
@@ -77,6 +77,14 @@ struct Folder {
     {
         index->waitUntilWritten();
         return titlesOf(index->search(typed, 100));
+    }
+    // The program's end: the main window closes the catalogue, then the index stops.
+    void closeProgram()
+    {
+        index->catalogueClosing();
+        store.close();
+        index->catalogueClosed();
+        store.setWatcher(nullptr);
     }
     // Searches as a user would, again while the index is being made anew.
     QStringList findOnceReady(const QString& typed)
@@ -257,7 +265,7 @@ private slots:
         for (int i = 0; i < 3000; ++i)
             many.append({QStringLiteral("Запись %1").arg(i), QStringLiteral("Текст %1").arg(i)});
         folder.store.insertBatch(QStringLiteral("Other"), many);
-        folder.index = std::make_unique<FindIndex>(folder.indexFile, folder.catalogue);
+        folder.index = std::make_unique<FindIndex>(folder.indexFile, folder.store);
         QSignalSpy progress(folder.index.get(), &FindIndex::progress);
         folder.index->start();
         QCOMPARE(folder.index->state(), FindIndex::State::Building);
@@ -275,12 +283,11 @@ private slots:
         Folder folder;
         folder.start();
         folder.store.add(QStringLiteral("Tech"), QStringLiteral("Утюг"), QStringLiteral("Пар свистит."));
-        folder.store.close();
-        folder.index->catalogueClosed();
+        folder.closeProgram();
         const QByteArray made = digest(folder.indexFile);
 
         QVERIFY(folder.store.open().ok);
-        folder.index = std::make_unique<FindIndex>(folder.indexFile, folder.catalogue);
+        folder.index = std::make_unique<FindIndex>(folder.indexFile, folder.store);
         folder.index->start();
         QCOMPARE(folder.index->state(), FindIndex::State::Ready);
         QCOMPARE(folder.find(QStringLiteral("свистит ")), QStringList{QStringLiteral("Утюг")});
@@ -295,6 +302,7 @@ private slots:
         QTest::newRow("at the next start") << QStringLiteral("start");
         QTest::newRow("when the find window opens") << QStringLiteral("check");
         QTest::newRow("before the program's next write") << QStringLiteral("write");
+        QTest::newRow("then the program closes, then starts") << QStringLiteral("close");
     }
     void anotherProgramsChangeIsNoticed()
     {
@@ -309,6 +317,11 @@ private slots:
         }
         const QByteArray catalogueBytes = digest(folder.catalogue);
         if (when == QLatin1String("start")) {
+            folder.start();
+        } else if (when == QLatin1String("close")) {
+            // Closing must not stamp the index as in step with a file it never saw.
+            folder.closeProgram();
+            QVERIFY(folder.store.open().ok);
             folder.start();
         } else if (when == QLatin1String("check")) {
             folder.index->checkCatalogue();
@@ -344,8 +357,7 @@ private slots:
                 {QStringLiteral("Запись %1").arg(i), QStringLiteral("Текст номер %1 про разное.").arg(i).repeated(20)});
         folder.store.insertBatch(QStringLiteral("Other"), many);
         folder.start();
-        folder.store.close();
-        folder.index->catalogueClosed();
+        folder.closeProgram();
         QVERIFY(folder.store.open().ok);
 
         QFile file(folder.indexFile);
@@ -368,11 +380,57 @@ private slots:
             QVERIFY(raw.exec(QStringLiteral("UPDATE meta SET value = 'something else' WHERE key = 'format'")));
         }
         file.close();
+        const QByteArray damaged = digest(folder.indexFile);
 
         folder.start();
         QCOMPARE(folder.findOnceReady(QStringLiteral("калькулятор ")), QStringList{QStringLiteral("Калькулятор")});
+        QVERIFY(digest(folder.indexFile) != damaged); // made anew, not merely read around the damage
         QCOMPARE(folder.find(QStringLiteral("запись 399 ")), QStringList{QStringLiteral("Запись 399")});
         QCOMPARE(folder.index->state(), FindIndex::State::Ready);
+    }
+
+    // An index that could not be made anew is never trusted afterwards: not by the program's later
+    // writes, not at its close, not at the next start.
+    void failedBuildIsNeverTrusted()
+    {
+        Folder folder;
+        folder.start();
+        folder.closeProgram();
+        QVERIFY(folder.store.open().ok);
+        QTest::qWait(20);
+        {
+            RawCatalogue other(folder.catalogue);
+            QVERIFY(
+                other.exec(QStringLiteral("INSERT INTO Games(Name, Ref) VALUES('Змейка', 'Хвост длиннее экрана.')")));
+        }
+        // The new index cannot be written: a folder stands where it would be made.
+        const QString blocker = folder.indexFile + QStringLiteral(".new");
+        QVERIFY(QDir().mkpath(blocker + QStringLiteral("/in the way")));
+        folder.start();
+        QCOMPARE(folder.index->state(), FindIndex::State::Unavailable);
+        folder.store.add(QStringLiteral("Tech"), QStringLiteral("Тостер"), QStringLiteral("Хлеб прыгает."));
+        folder.index->waitUntilWritten();
+        folder.closeProgram();
+
+        QVERIFY(QDir(blocker).removeRecursively());
+        QVERIFY(folder.store.open().ok);
+        folder.start();
+        QCOMPARE(folder.find(QStringLiteral("экрана ")), QStringList{QStringLiteral("Змейка")});
+        QCOMPARE(folder.find(QStringLiteral("прыгает ")), QStringList{QStringLiteral("Тостер")});
+    }
+
+    // Ctrl+F tries again to make an index that could not be made.
+    void unavailableIndexIsTriedAgain()
+    {
+        Folder folder;
+        const QString blocker = folder.indexFile + QStringLiteral(".new");
+        QVERIFY(QDir().mkpath(blocker + QStringLiteral("/in the way")));
+        folder.start();
+        QCOMPARE(folder.index->state(), FindIndex::State::Unavailable);
+        QVERIFY(QDir(blocker).removeRecursively());
+        folder.index->checkCatalogue();
+        QVERIFY(folder.settle());
+        QCOMPARE(folder.find(QStringLiteral("калькулятор ")), QStringList{QStringLiteral("Калькулятор")});
     }
 
     void unwritableIndexIsReported()

@@ -252,7 +252,7 @@ void frmMain::Form_Load()
 
     GetSettingsMain();
     // The index of every entry's words: opened, or made in the background while the user reads.
-    m_find = std::make_unique<FindIndex>(m_context.paths().findIndex(), m_context.paths().catalogue());
+    m_find = std::make_unique<FindIndex>(m_context.paths().findIndex(), m_context.catalogue());
     m_context.catalogue().setWatcher(m_find.get());
     m_find->start();
     // Read the picture folder once now rather than on the first click of a title.
@@ -526,6 +526,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 void frmMain::closeEvent(QCloseEvent* event)
 {
     event->accept();
+    if (m_find)
+        m_find->catalogueClosing();
     m_context.catalogue().close();
     if (m_find)
         m_find->catalogueClosed();
