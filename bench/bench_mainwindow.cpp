@@ -9,6 +9,7 @@
 #include "BenchSupport.h"
 #include "catalogue/CatalogueStore.h"
 #include "catalogue/TitleListModel.h"
+#include "find/FindIndex.h"
 #include "platform/AppContext.h"
 #include "ui/main/frmMain.h"
 
@@ -137,6 +138,12 @@ int main(int argc, char* argv[])
     window.Form_Load();
     window.show();
     context->TableName = QStringLiteral("Games");
+    // At the first start the find index is made in the background; the program's usual state is
+    // with it made. A switch while it is being made is reported on its own.
+    const double loadWhileIndexingMs = medianMs(3, [&] { window.LoadDB(); });
+    const bool indexing = window.findIndex().state() == FindIndex::State::Building;
+    while (window.findIndex().state() == FindIndex::State::Building)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const double loadMs = medianMs(7, [&] { window.LoadDB(); });
 
     QVector<TitleRow> rows;
@@ -177,6 +184,9 @@ int main(int argc, char* argv[])
                 loadMs / sqliteMs);
     std::printf("    of which reading the titles              %8.2f ms\n", readMs);
     std::printf("    of which sorting and indexing            %8.2f ms\n", sortMs);
+    if (indexing)
+        std::printf("  LoadDB while the find index is first made %8.2f ms  = %.2fx the reference\n",
+                    loadWhileIndexingMs, loadWhileIndexingMs / sqliteMs);
     std::printf("  keystroke search, prefix in the middle    %8.3f ms  (goal <= 1 ms)\n", searchMiddleMs);
     std::printf("  keystroke search, no match                %8.3f ms  (goal <= 1 ms)\n", searchNoneMs);
     std::printf("  entry fetch (select + show the text)      %8.3f ms  (goal <= 1 ms)\n", fetchMs);

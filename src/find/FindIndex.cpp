@@ -81,8 +81,7 @@ FindIndex::FindIndex(QString indexPath, const CatalogueStore& store, QObject* pa
         if (m_state == State::Ready)
             rebuild();
     });
-    m_dataVersion = m_store.dataVersion();
-    m_thread.start(QThread::LowPriority);
+    m_thread.start(QThread::IdlePriority);
 }
 
 FindIndex::~FindIndex()
@@ -104,6 +103,7 @@ void FindIndex::stopThread()
 void FindIndex::start()
 {
     m_stamp = CatalogueStamp::of(m_cataloguePath);
+    m_dataVersion = m_store.dataVersion();
     QString why;
     if (m_reader.open(m_stamp, why)) {
         m_state = State::Ready;
