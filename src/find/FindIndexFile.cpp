@@ -87,7 +87,7 @@ constexpr const char* Schema =
     // Titles count more than texts when results are ranked.
     "INSERT INTO entries(entries, rank) VALUES('rank', 'bm25(4.0, 1.0)');"
     // The titles again, small enough to carry prefix indexes for the first letters typed.
-    "CREATE VIRTUAL TABLE titles USING fts5(title, tokenize='velquist', prefix='1 2', content='', "
+    "CREATE VIRTUAL TABLE titles USING fts5(title, tokenize='velquist', prefix='1 2 3', content='', "
     "columnsize=0);";
 } // namespace
 
@@ -102,7 +102,7 @@ FindIndexFile::~FindIndexFile()
 
 const char* FindIndexFile::format()
 {
-    return "velquist-find 1 russian";
+    return "velquist-find 2 russian";
 }
 
 void FindIndexFile::close()

@@ -68,22 +68,27 @@ bool FindIndexFile::search(const FindQuery& query, int limit, QVector<FindHit>& 
     constexpr const char* InEntries = "SELECT rowid FROM entries WHERE entries MATCH ?1 ORDER BY rank LIMIT ?2";
     constexpr const char* InTitles = "SELECT rowid FROM titles WHERE titles MATCH ?1 ORDER BY rank LIMIT ?2";
     constexpr const char* Unranked = "SELECT rowid FROM entries WHERE entries MATCH ?1 LIMIT ?2";
-    bool ok = true;
     const bool shortPrefix = query.endsInShortPrefix();
-    if (!shortPrefix && isCommon(query)) {
-        // Words in most entries say little about which entry is meant, and ranking most of the
-        // catalogue would take long: entries with them in the title first, then the others as stored.
-        ok = collect(InTitles, query.expression()) && collect(Unranked, query.expression());
-    } else if (!shortPrefix) {
-        ok = collect(InEntries, query.expression());
-    } else if (query.words.size() > 1) {
+    // Every word in the texts, ranked; words in most entries say little about which entry is meant,
+    // and ranking most of the catalogue would take long: for them, the entries with the words in the
+    // title first, then the others as stored.
+    const auto collectTexts = [&] {
+        if (isCommon(query))
+            return collect(InTitles, query.expression()) && collect(Unranked, query.expression());
+        return collect(InEntries, query.expression());
+    };
+    bool ok = true;
+    if (query.isTitlePrefix()) {
+        // The first letters of a word: titles that have a word so starting, then, when they are
+        // few, texts.
+        ok = collect(InTitles, query.titlePrefixExpression());
+        if (ok && found.size() < limit)
+            ok = collectTexts();
+    } else if (shortPrefix) {
         // The other words choose the entries; the prefix is checked in their words below.
         ok = collect(InEntries, query.expression(false));
     } else {
-        // A letter or two: titles that have a word so starting, then, when they are few, texts.
-        ok = collect(InTitles, query.titlePrefixExpression());
-        if (ok && found.size() < limit)
-            ok = collect(InEntries, query.expression());
+        ok = collectTexts();
     }
     if (!ok)
         return fail(unsearchable(m_path), error);

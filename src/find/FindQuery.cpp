@@ -106,6 +106,11 @@ bool FindQuery::endsInShortPrefix() const
     return !words.empty() && words.back().prefix && characters(words.back().exact) <= ShortPrefix;
 }
 
+bool FindQuery::isTitlePrefix() const
+{
+    return words.size() == 1 && words.front().prefix && characters(words.front().exact) <= TitlePrefix;
+}
+
 std::string FindQuery::wordExpression(size_t i) const
 {
     const Word& word = words.at(i);

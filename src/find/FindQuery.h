@@ -18,12 +18,15 @@ struct FindQuery {
     std::vector<Word> words;
 
     // A prefix this short matches too many words to look up in the texts while typing: it is looked
-    // up in the titles, and in the texts only among entries the other words found.
+    // up in the texts only among the entries the other words found.
     static constexpr int ShortPrefix = 2;
+    // A word typed alone this far is looked up in the titles first.
+    static constexpr int TitlePrefix = 3;
 
     static FindQuery parse(const QString& typed);
     bool isEmpty() const { return words.empty(); }
     bool endsInShortPrefix() const;
+    bool isTitlePrefix() const;
     // The full-text expression over the indexed stems: every word in any of its forms, the last one
     // also as a prefix. Without the last word when withLast is false.
     std::string expression(bool withLast = true) const;

@@ -25,6 +25,7 @@ const Entry Fixture[] = {
     {"Movie", u"Мультфильм", u"В титрах спрятано одно яйцо и ёжик в тумане."},
     {"OS", u"WINDOWS Pinball", u"Secret cheat: type hidden test in the pinball table."},
     {"Other", u"Ёлка", u"Пасхальное яйцо на ёлке: нажмите Ctrl+Shift+E."},
+    {"Tech", u"Яйцеварка", u"Варит без скорлупы."},
 };
 
 QByteArray digest(const QString& path)
@@ -134,6 +135,7 @@ private slots:
         row("words of two entries", u"калькулятор тетрис ", u"");
         row("digits and codes", u"f1 1337", u"Калькулятор");
         row("one letter: titles first", u"т", u"Тетрис|Мультфильм");
+        row("three letters: titles first", u"яйц", u"Яйцеварка|Мультфильм,Тетрис,Ёлка");
         row("a short prefix after a word", u"яйцо т", u"Мультфильм|Тетрис");
         row("no match", u"зебра ", u"");
         row("punctuation only", u"!!! ,,", u"");
