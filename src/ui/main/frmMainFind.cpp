@@ -10,12 +10,16 @@
 
 void frmMain::openFind()
 {
+    if (!m_find)
+        return; // before the window's load step
     frmFind* find = frmFind::open(m_context, this, *m_find);
     connect(find, &frmFind::entryChosen, this, &frmMain::showEntry, Qt::UniqueConnection);
 }
 
 void frmMain::findNext()
 {
+    if (!m_find)
+        return;
     frmFind* find = m_context.existingWindow<frmFind>();
     if (find && find->hasResults())
         find->showNext();
