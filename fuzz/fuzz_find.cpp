@@ -72,8 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text = secondBreak == std::string::npos ? std::string() : input.substr(secondBreak + 1);
 
     const FindQuery query = FindQuery::parse(QString::fromUtf8(typed.data(), static_cast<qsizetype>(typed.size())));
-    static RussianStems stems;
-    const MarkedEntry marked = markEntry(query, title, text, stems);
+    const MarkedEntry marked = markEntry(query, title, text, RussianStems::ofThisThread());
     checkMarked(marked.title, title, false);
     checkMarked(marked.snippet, text, true);
     if (marked.exactForm && !marked.allWords)

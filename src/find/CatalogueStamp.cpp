@@ -1,32 +1,16 @@
 #include "find/CatalogueStamp.h"
 
+#include <QDateTime>
 #include <QFile>
-#include <filesystem>
+#include <QFileInfo>
 
 namespace {
 
-std::filesystem::path fsPath(const QString& path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
 void stampOf(const QString& path, qint64& size, qint64& modified)
 {
-    std::error_code error;
-    const auto file = fsPath(path);
-    const auto bytes = std::filesystem::file_size(file, error);
-    if (error) {
-        size = -1;
-        modified = 0;
-        return;
-    }
-    size = static_cast<qint64>(bytes);
-    const auto time = std::filesystem::last_write_time(file, error);
-    modified = error ? 0 : static_cast<qint64>(time.time_since_epoch().count());
+    const QFileInfo file(path);
+    size = file.exists() ? file.size() : -1;
+    modified = file.exists() ? file.lastModified().toMSecsSinceEpoch() : 0;
 }
 
 // The big-endian counter at byte 24 of an SQLite file's header; -1 for a file too short to have one.

@@ -93,7 +93,7 @@ bool FindIndexFile::search(const FindQuery& query, int limit, QVector<FindHit>& 
     if (!ok)
         return fail(unsearchable(m_path), error);
 
-    thread_local RussianStems stems;
+    RussianStems& stems = RussianStems::ofThisThread();
     Statement entry(m_db, "SELECT title, body FROM entries WHERE rowid = ?1");
     if (!entry.ok())
         return fail(unsearchable(m_path), error);

@@ -83,7 +83,7 @@ void appendMarked(std::string& out, std::string_view text, size_t from, size_t t
 
 FindQuery FindQuery::parse(const QString& typed)
 {
-    thread_local RussianStems stems;
+    RussianStems& stems = RussianStems::ofThisThread();
     FindQuery query;
     const std::string text = typed.toStdString();
     WordScanner scanner(text);

@@ -147,6 +147,12 @@ RussianStems::~RussianStems()
     sb_stemmer_delete(m_stemmer);
 }
 
+RussianStems& RussianStems::ofThisThread()
+{
+    thread_local RussianStems stems;
+    return stems;
+}
+
 std::string_view RussianStems::stem(const std::string& folded)
 {
     // Long words are names and codes rather than Russian words; they stay whole.

@@ -35,6 +35,9 @@ public:
 
     std::string_view stem(const std::string& folded);
 
+    // The calling thread's own instance, shared by everything that stems on that thread.
+    static RussianStems& ofThisThread();
+
 private:
     sb_stemmer* m_stemmer;
     std::unordered_map<std::string, std::string> m_known;

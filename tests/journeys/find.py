@@ -1,12 +1,11 @@
 """Journeys through the find window: a word of any entry, whatever its category."""
 
 import os
-import sqlite3
 import subprocess
 
 from journey import eventually, expect, expect_text, similar
-from controls import CATEGORY, LIST, SEARCH, MainWindow, region
-from main_window import SAMPLE, TABLES
+from controls import CATEGORY, LIST, SEARCH, region
+from main_window import seeded
 
 FIND_TITLE = r"Поиск по всем записям"
 FIND_BOX = (120, 120, 9375, 315)
@@ -30,17 +29,7 @@ def selected_title(main):
 
 def journey_find_in_another_category(s):
     # The word stands only in an entry of another category than the one shown at start.
-    db = sqlite3.connect(os.path.join(s.data, "Velquist.dat"))
-    for table in TABLES:
-        db.execute('CREATE TABLE "%s" ("Name" VARCHAR(50), "Ref" TEXT)' % table)
-    db.executemany("INSERT INTO Programs (Name, Ref) VALUES (?, ?)", SAMPLE)
-    db.execute("INSERT INTO Games (Name, Ref) VALUES (?, ?)", MINESWEEPER)
-    db.commit()
-    db.close()
-    with open(os.path.join(s.data, "Options.ini"), "w", newline="") as f:
-        f.write("[Main]\r\nSplashScreen=0\r\nadds=1\r\n")
-    s.start()
-    main = MainWindow(s)
+    main = seeded(s, others={"Games": [MINESWEEPER]})
     before = sorted(s.catalogue("SELECT 'Programs', Name, Ref FROM Programs UNION ALL "
                                 "SELECT 'Games', Name, Ref FROM Games"))
 
@@ -48,7 +37,7 @@ def journey_find_in_another_category(s):
     s.key("ctrl+f")
     find = s.window(FIND_TITLE)
     find.click_twips(*FIND_BOX)
-    # Another form of the word: "мины" is typed, the text says "мины"; "мина" would find it too.
+    # Another form of the word: "мина" is typed, the text says "мины".
     s.type("мина ")
     results = {}
 

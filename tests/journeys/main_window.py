@@ -18,12 +18,15 @@ SAMPLE = [
 ]
 
 
-def seeded(session, entries=SAMPLE, options="[Main]\r\nSplashScreen=0\r\nadds=1\r\n"):
-    """A data folder with a catalogue of the given "Программы" entries, then the program started."""
+def seeded(session, entries=SAMPLE, options="[Main]\r\nSplashScreen=0\r\nadds=1\r\n", others=None):
+    """A data folder with a catalogue of the given "Программы" entries (and those of others, by
+    table), then the program started."""
     db = sqlite3.connect(os.path.join(session.data, "Velquist.dat"))
     for table in TABLES:
         db.execute('CREATE TABLE "%s" ("Name" VARCHAR(50), "Ref" TEXT)' % table)
     db.executemany('INSERT INTO Programs (Name, Ref) VALUES (?, ?)', entries)
+    for table, rows in (others or {}).items():
+        db.executemany('INSERT INTO "%s" (Name, Ref) VALUES (?, ?)' % table, rows)
     db.commit()
     db.close()
     with open(os.path.join(session.data, "Options.ini"), "w", newline="") as f:
