@@ -1,5 +1,6 @@
 #include "presentation/frmAbout.h"
 #include "presentation/frmTitles.h"
+#include "support/RecordingPlayer.h"
 #include "support/TestContext.h"
 #include "support/UserInput.h"
 #include "widgets/VistaButton.h"
@@ -11,17 +12,6 @@
 #include <QTest>
 
 namespace {
-
-// Records what the credits window asks of its music.
-class RecordingPlayer : public MusicPlayer {
-public:
-    explicit RecordingPlayer(QStringList* log) : m_log(log) {}
-    void start() override { *m_log << QStringLiteral("start"); }
-    void stop() override { *m_log << QStringLiteral("stop"); }
-
-private:
-    QStringList* m_log;
-};
 
 struct AboutFixture {
     AboutFixture()

@@ -1,5 +1,6 @@
 #include "presentation/PresentationTexts.h"
 #include "presentation/frmTitles.h"
+#include "support/RecordingPlayer.h"
 #include "support/TestContext.h"
 #include "support/UserInput.h"
 
@@ -11,16 +12,6 @@
 #include <QTimer>
 
 namespace {
-
-class RecordingPlayer : public MusicPlayer {
-public:
-    explicit RecordingPlayer(QStringList* log) : m_log(log) {}
-    void start() override { *m_log << QStringLiteral("start"); }
-    void stop() override { *m_log << QStringLiteral("stop"); }
-
-private:
-    QStringList* m_log;
-};
 
 struct TitlesFixture {
     TitlesFixture()
