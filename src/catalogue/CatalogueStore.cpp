@@ -10,10 +10,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <QUuid>
 #include <QVariant>
 #include <atomic>
+#include <cstdio>
 
 namespace {
 
@@ -102,6 +104,17 @@ StoreResult checkTitle(const QString& title)
 QString createTableStatement(const QString& table)
 {
     return QStringLiteral("CREATE TABLE %1 (\"Name\" VARCHAR(50), \"Ref\" TEXT)").arg(quoted(table));
+}
+
+// Puts a finished file in place of another in one step, so that there is never a moment without one.
+bool replaceFile(const QString& from, const QString& to)
+{
+#ifdef Q_OS_WIN
+    QFile::remove(to);
+    return QFile::rename(from, to);
+#else
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
 }
 
 QSqlDatabase connectionOf(const QString& name)
@@ -616,6 +629,29 @@ qint64 CatalogueStore::dataVersion() const
     return query.value(0).toLongLong();
 }
 
+StoreResult CatalogueStore::checkWritable() const
+{
+    if (!isOpen())
+        return StoreResult::failure(QStringLiteral("Файл каталога %1 не открыт.").arg(shown(m_path)));
+    if (m_readOnly) {
+        return StoreResult::failure(QStringLiteral("Файл каталога %1 доступен только для чтения.").arg(shown(m_path)));
+    }
+    const QString folder = QFileInfo(m_path).absolutePath();
+    QTemporaryFile probe(folder + QStringLiteral("/.Velquist.probe-XXXXXX"));
+    if (!probe.open()) {
+        return StoreResult::failure(
+            QStringLiteral("В папке каталога %1 нельзя создавать файлы: %2").arg(shown(folder), probe.errorString()));
+    }
+    probe.close();
+    // A write lock taken and given back at once: it fails as a real write would (another program's
+    // lock, a file the system lets us read only), and changes nothing.
+    QSqlQuery query(connectionOf(m_connection));
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return sqlFailure(m_path, query.lastError());
+    query.exec(QStringLiteral("ROLLBACK"));
+    return StoreResult::success();
+}
+
 StoreResult CatalogueStore::backupTo(const QString& path) const
 {
     StoreResult result;
@@ -630,8 +666,7 @@ StoreResult CatalogueStore::backupTo(const QString& path) const
         QFile::remove(partial);
         return result;
     }
-    QFile::remove(path);
-    if (!QFile::rename(partial, path)) {
+    if (!replaceFile(partial, path)) {
         QFile::remove(partial);
         return StoreResult::failure(QStringLiteral("Копию каталога не удаётся записать в %1.").arg(shown(path)));
     }

@@ -72,8 +72,13 @@ public:
     // Inserts entries in one transaction, all or none, and gives the new rows' ids in their order.
     StoreResult insertBatch(const QString& table, const QVector<std::pair<QString, QString>>& entries,
                             QVector<qint64>& ids);
+    // Whether a write would go through now, checked without changing anything: the file opened for
+    // writing, its folder writable (SQLite keeps its journal there, backups lie beside it) and no
+    // other program holding the file for its own write.
+    StoreResult checkWritable() const;
     // Copies the whole catalogue, consistently, into the file at path (replaced when it exists), with
-    // SQLite's own backup, so a copy taken while we hold the file open is still whole.
+    // SQLite's own backup, so a copy taken while we hold the file open is still whole. The old file at
+    // path stays until the new copy is complete, and is then replaced in one step.
     StoreResult backupTo(const QString& path) const;
 
     // SQLite's count of the commits other connections made to the file since this one opened it;

@@ -25,7 +25,6 @@ struct AppPaths {
     QString options() const { return programFolder + QStringLiteral("/Options.ini"); }
     QString language() const { return programFolder + QStringLiteral("/Language.ini"); }
     QString screenshots() const { return programFolder + QStringLiteral("/ScreenShots"); }
-    QString tmp() const { return programFolder + QStringLiteral("/tmp"); }
     // The full-text index of every entry, made from the catalogue and kept beside it.
     QString findIndex() const { return programFolder + QStringLiteral("/Velquist.find"); }
 };

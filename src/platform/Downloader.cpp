@@ -20,6 +20,25 @@ QString partialName(const QString& target)
     return target + QStringLiteral(".part");
 }
 
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+int statusOf(const QNetworkReply* reply)
+{
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+bool compressed(const QNetworkReply* reply)
+{
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    return !encoding.isEmpty() && encoding != "identity";
+}
+
+// Qt's own buffer per reply; beyond it the socket is not read until the program has taken the bytes.
+constexpr qint64 ReplyBuffer = 256 * 1024;
+
 } // namespace
 
 Downloader::Downloader(QObject* parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
@@ -59,13 +78,31 @@ QString Downloader::describe(const Result& result)
         return QStringLiteral("Загруженный файл не удаётся записать на диск.");
     case Failure::Cancelled:
         return QStringLiteral("Загрузка отменена.");
+    case Failure::WebPage:
+        return QStringLiteral("Сервер ответил веб-страницей вместо файла: адрес сервера обновлений, видимо, неверен.");
     }
     return QString();
 }
 
-DownloadJob::DownloadJob(Downloader& owner, const QVector<Downloader::Request>& requests)
-    : m_owner(owner), m_requests(requests), m_results(requests.size())
+bool Downloader::looksLikeWebPage(const QByteArray& head)
 {
+    QByteArray start = head.left(512);
+    if (start.startsWith("\xEF\xBB\xBF"))
+        start = start.mid(3);
+    start = start.trimmed().toLower();
+    for (const char* opening : {"<!doctype html", "<html", "<head", "<body", "<?xml version"}) {
+        if (start.startsWith(opening))
+            return opening[1] != '?' || start.contains("<html");
+    }
+    return false;
+}
+
+DownloadJob::DownloadJob(Downloader& owner, const QVector<Downloader::Request>& requests)
+    : m_owner(owner), m_requests(requests), m_results(requests.size()), m_rateTimer(new QTimer(this))
+{
+    m_clock.start();
+    m_rateTimer->setInterval(qBound(10, m_owner.m_limits.rateWindowMs / 10, 1000));
+    connect(m_rateTimer, &QTimer::timeout, this, &DownloadJob::checkRates);
 }
 
 DownloadJob::~DownloadJob()
@@ -79,10 +116,31 @@ void DownloadJob::launchMore()
 {
     while (!m_cancelled && m_next < total() && m_active.size() < qMax(1, m_owner.m_limits.parallel))
         launch(m_next++);
+    if (m_active.isEmpty())
+        m_rateTimer->stop();
+    else if (!m_rateTimer->isActive())
+        m_rateTimer->start();
     if (m_done == total() && !m_finishSent) {
         m_finishSent = true;
         emit finished();
     }
+}
+
+void DownloadJob::checkRates()
+{
+    const qint64 now = m_clock.elapsed();
+    const Downloader::Limits& limits = m_owner.m_limits;
+    QList<QNetworkReply*> slow;
+    for (auto it = m_active.begin(); it != m_active.end(); ++it) {
+        if (now - it->windowStartMs < limits.rateWindowMs)
+            continue;
+        if (it->received - it->windowStartBytes < limits.minBytes)
+            slow.append(it.key());
+        it->windowStartMs = now;
+        it->windowStartBytes = it->received;
+    }
+    for (QNetworkReply* reply : std::as_const(slow))
+        fail(reply, Downloader::Failure::Timeout);
 }
 
 void DownloadJob::launch(int index)
@@ -99,7 +157,12 @@ void DownloadJob::launch(int index)
         complete(index, Downloader::Failure::File, 0);
         return;
     }
-    ask(Active{index, file, 0, 0, Downloader::Failure::None, url});
+    Active active;
+    active.index = index;
+    active.file = file;
+    active.url = url;
+    active.windowStartMs = m_clock.elapsed();
+    ask(active);
     emit started(index);
 }
 
@@ -109,6 +172,7 @@ void DownloadJob::ask(const Active& active)
     message.setTransferTimeout(m_owner.m_limits.timeoutMs);
     message.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     QNetworkReply* reply = m_owner.m_network->get(message);
+    reply->setReadBufferSize(ReplyBuffer);
     m_active.insert(reply, active);
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { onMetaData(reply); });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { onReadyRead(reply); });
@@ -123,7 +187,9 @@ bool DownloadJob::follow(QNetworkReply* reply, Active active)
     if (location.isEmpty() || !webScheme(next) || ++active.redirects > m_owner.m_limits.maxRedirects)
         return false;
     active.url = next;
+    active.redirected = false;
     active.received = 0;
+    active.windowStartBytes = 0;
     if (!active.file->resize(0) || !active.file->seek(0))
         return false;
     ask(active);
@@ -135,8 +201,27 @@ void DownloadJob::onMetaData(QNetworkReply* reply)
     auto it = m_active.find(reply);
     if (it == m_active.end())
         return;
+    // Only a 200 carries the file; the body of anything else is never read, however long it is.
+    const int status = statusOf(reply);
+    if (status == 0)
+        return;
+    if (isRedirect(status)) {
+        it->redirected = true; // its Location is all we need
+        reply->abort();
+        return;
+    }
+    if (status != 200) {
+        fail(reply, Downloader::Failure::HttpStatus);
+        return;
+    }
+    const Downloader::Request& request = m_requests.at(it->index);
+    const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray().toLower();
+    if (request.refuseWebPage && (type.startsWith("text/html") || type.startsWith("application/xhtml"))) {
+        fail(reply, Downloader::Failure::WebPage);
+        return;
+    }
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() > m_requests.at(it->index).maxBytes)
+    if (length.isValid() && length.toLongLong() > request.maxBytes)
         fail(reply, Downloader::Failure::TooLarge);
 }
 
@@ -145,9 +230,8 @@ void DownloadJob::onReadyRead(QNetworkReply* reply)
     auto it = m_active.find(reply);
     if (it == m_active.end())
         return;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray bytes = reply->readAll();
-    if (status != 200)
+    if (statusOf(reply) != 200 || it->forced != Downloader::Failure::None)
         return; // the body of an error page or a redirect is not the file; finished decides
     it->received += bytes.size();
     const Downloader::Request& request = m_requests.at(it->index);
@@ -185,12 +269,14 @@ void DownloadJob::onFinished(QNetworkReply* reply)
     if (active.forced == Downloader::Failure::None && reply->error() == QNetworkReply::NoError)
         onReadyRead(reply); // nothing is left unread, but be sure before judging
 
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    const int status = statusOf(reply);
+    const bool redirect = isRedirect(status);
     if (active.forced == Downloader::Failure::None && !m_cancelled && redirect && follow(reply, active))
         return;
     Downloader::Failure failure = active.forced;
-    if (failure == Downloader::Failure::None && status / 100 == 3) {
+    if (failure == Downloader::Failure::None && m_cancelled) {
+        failure = Downloader::Failure::Cancelled;
+    } else if (failure == Downloader::Failure::None && status / 100 == 3) {
         // A redirect not taken: a loop, too many hops, or an address of another kind.
         failure = Downloader::Failure::Redirect;
     } else if (failure == Downloader::Failure::None) {
@@ -204,6 +290,15 @@ void DownloadJob::onFinished(QNetworkReply* reply)
             break;
         case QNetworkReply::TimeoutError:
             failure = Downloader::Failure::Timeout;
+            break;
+        case QNetworkReply::UnknownContentError:
+            // Qt unpacks compressed answers itself and stops one that grows far beyond its packed size
+            // (a "zip bomb") with this error; a damaged packed answer ends the same way, and is no
+            // file to keep either.
+            if (compressed(reply))
+                failure = Downloader::Failure::TooLarge;
+            else
+                failure = status >= 300 ? Downloader::Failure::HttpStatus : Downloader::Failure::Network;
             break;
         case QNetworkReply::TooManyRedirectsError:
         case QNetworkReply::InsecureRedirectError:
@@ -222,6 +317,14 @@ void DownloadJob::onFinished(QNetworkReply* reply)
     written = written && file->error() == QFileDevice::NoError;
     if (failure == Downloader::Failure::None && !written)
         failure = Downloader::Failure::File;
+    if (failure == Downloader::Failure::None && m_requests.at(active.index).refuseWebPage) {
+        // A page served as 200 without saying so in its type: its first bytes tell.
+        if (file->open(QIODevice::ReadOnly)) {
+            if (Downloader::looksLikeWebPage(file->read(512)))
+                failure = Downloader::Failure::WebPage;
+            file->close();
+        }
+    }
     if (failure == Downloader::Failure::None) {
         QFile::remove(target);
         if (!file->rename(target))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -7,14 +8,17 @@
 #include <QVector>
 
 class QFile;
+class QTimer;
 class QNetworkAccessManager;
 class QNetworkReply;
 class DownloadJob;
 
 // Fetches web addresses into files with Qt Network, without blocking the window: each file is
 // written under a temporary name and renamed when complete, several at once over kept-alive
-// connections, with an inactivity time-out, a size cap per file, a limited number of redirects
-// (to http and https only), progress and cancel.
+// connections, with an inactivity time-out, a minimum rate, a size cap per file, a limited number
+// of redirects (to http and https only), progress and cancel. Whatever the server sends, memory
+// stays bounded: an answer that is not the file is dropped at its headers, and each reply's buffer
+// is small, so the network waits for the program rather than piling up.
 class Downloader : public QObject {
     Q_OBJECT
 public:
@@ -28,11 +32,15 @@ public:
         Redirect,   // too many redirects, or one to another kind of address
         File,       // the local file could not be written
         Cancelled,
+        WebPage, // a web page came instead of the file (a request that refuses them)
     };
     struct Request {
         QString address;
         QString target;                     // local file, replaced when the download succeeds
         qint64 maxBytes = 16 * 1024 * 1024; // the cap for this file
+        // The file is text or data of our own, never a web page: a server that answers every
+        // address with its HTML page (a portal, a parking page, a CDN's error) gives a WebPage failure.
+        bool refuseWebPage = false;
     };
     struct Result {
         Failure failure = Failure::Cancelled; // until it is done
@@ -43,6 +51,10 @@ public:
         int timeoutMs = 30000; // without a byte for this long, the server is taken as gone
         int maxRedirects = 5;
         int parallel = 6; // downloads at once
+        // A server that keeps a download alive with a trickle is given up too: fewer than minBytes
+        // of the file within any rateWindowMs is a Timeout.
+        qint64 minBytes = 1024;
+        int rateWindowMs = 30000;
     };
 
     explicit Downloader(QObject* parent = nullptr);
@@ -57,6 +69,8 @@ public:
 
     // The user's words for a failure.
     static QString describe(const Result& result);
+    // Whether the first bytes of a file are those of a web page.
+    static bool looksLikeWebPage(const QByteArray& head);
 
 private:
     friend class DownloadJob;
@@ -89,6 +103,7 @@ private:
     friend class Downloader;
     DownloadJob(Downloader& owner, const QVector<Downloader::Request>& requests);
     void launchMore();
+    void checkRates();
     void launch(int index);
     void onMetaData(QNetworkReply* reply);
     void onReadyRead(QNetworkReply* reply);
@@ -103,6 +118,9 @@ private:
         int redirects = 0;
         Downloader::Failure forced = Downloader::Failure::None; // why we aborted it ourselves
         QUrl url;                                               // the address of this hop
+        bool redirected = false;                                // a redirect's headers came
+        qint64 windowStartMs = 0;                               // the current rate window
+        qint64 windowStartBytes = 0;
     };
     void ask(const Active& active);
     bool follow(QNetworkReply* reply, Active active);
@@ -111,6 +129,8 @@ private:
     QVector<Downloader::Request> m_requests;
     QVector<Downloader::Result> m_results;
     QHash<QNetworkReply*, Active> m_active;
+    QElapsedTimer m_clock;
+    QTimer* m_rateTimer;
     int m_next = 0;
     int m_done = 0;
     bool m_cancelled = false;

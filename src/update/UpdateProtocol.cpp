@@ -5,6 +5,8 @@
 #include "settings/INI.h"
 
 #include <QSet>
+#include <QStringDecoder>
+#include <algorithm>
 
 namespace UpdateProtocol {
 
@@ -25,16 +27,38 @@ bool forbiddenInFileName(QChar c)
     return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0) || forbidden.contains(c);
 }
 
+bool validUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString text = decoder.decode(bytes); // decoding happens here, not in decode()
+    return !decoder.hasError();
+}
+
 } // namespace
+
+TextEncoding detectEncoding(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return TextEncoding::Utf8;
+    const bool beyondAscii = std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; });
+    return beyondAscii && validUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Cp1251;
+}
+
+QString decode(const QByteArray& bytes, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Cp1251)
+        return Cp1251::decode(bytes);
+    return QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+}
 
 QString listAddress(const QString& server, const QString& table)
 {
     return folder(server) + table + QStringLiteral("/spisok.txt");
 }
 
-QString entryAddress(const QString& server, const QString& table, const QString& title)
+QString entryAddress(const QString& server, const QString& table, const QString& title, TextEncoding encoding)
 {
-    return folder(server) + table + QStringLiteral("/base/") + encodeTitle(title);
+    return folder(server) + table + QStringLiteral("/base/") + encodeTitle(title, encoding);
 }
 
 QString versionAddress(const QString& server)
@@ -47,14 +71,20 @@ QString archiveAddress(const QString& server)
     return folder(server) + QStringLiteral("update.rar");
 }
 
-QString encodeTitle(const QString& title)
+QString encodeTitle(const QString& title, TextEncoding encoding)
 {
-    return QString::fromLatin1(Cp1251::encode(title).toPercentEncoding());
+    const QByteArray bytes = encoding == TextEncoding::Utf8 ? title.toUtf8() : Cp1251::encode(title);
+    return QString::fromLatin1(bytes.toPercentEncoding());
 }
 
 QStringList ToSpiskok(const QByteArray& list)
 {
-    const QString text = Cp1251::decode(list);
+    return ToSpiskok(list, detectEncoding(list));
+}
+
+QStringList ToSpiskok(const QByteArray& list, TextEncoding encoding)
+{
+    const QString text = decode(list, encoding);
     QStringList titles;
     QSet<QString> seen;
     qsizetype start = 0;
@@ -99,9 +129,14 @@ NewItems CheckNewItems(const QStringList& list, const std::function<bool(const Q
     NewItems items;
     QSet<QString> taken;
     for (const QString& title : list) {
-        if (has(title))
+        const QString trimmed = title.trimmed();
+        if (trimmed.isEmpty()) {
+            ++items.unsafe;
             continue;
-        const QString key = title.toUpper();
+        }
+        if (has(title) || (trimmed != title && has(trimmed)))
+            continue;
+        const QString key = trimmed.toUpper();
         if (taken.contains(key))
             continue;
         taken.insert(key);
@@ -120,11 +155,12 @@ NewItems CheckNewItems(const QStringList& list, const std::function<bool(const Q
     return items;
 }
 
-bool entryText(const QByteArray& bytes, QString& text)
+bool entryText(const QByteArray& bytes, QString& text, TextEncoding encoding)
 {
     if (bytes.contains('\0'))
         return false;
-    text = Cp1251::decode(bytes);
+    const bool utf8 = encoding == TextEncoding::Utf8 && (bytes.startsWith("\xEF\xBB\xBF") || validUtf8(bytes));
+    text = decode(bytes, utf8 ? TextEncoding::Utf8 : TextEncoding::Cp1251);
     return true;
 }
 

@@ -10,12 +10,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -149,15 +151,48 @@ void frmUpdate::GetSettingUpdate()
     WindowServices::ApplyWindowSettings(m_context.settings(), this);
 }
 
-QString frmUpdate::tmpBase() const
+bool frmUpdate::makeRunFolder()
 {
-    return m_context.paths().tmp() + QStringLiteral("/base");
+    QTemporaryDir folder(m_context.paths().programFolder + QStringLiteral("/tmp-update-XXXXXX"));
+    if (!folder.isValid())
+        return false;
+    folder.setAutoRemove(false);
+    m_runFolder = folder.path();
+    m_entryFiles = 0;
+    if (QDir().mkdir(m_runFolder + QStringLiteral("/base")))
+        return true;
+    RemoveTEMP();
+    return false;
+}
+
+QString frmUpdate::runFile(const QString& name) const
+{
+    return m_runFolder + QLatin1Char('/') + name;
+}
+
+QString frmUpdate::entryFile(int index) const
+{
+    return runFile(QStringLiteral("base/%1").arg(index));
 }
 
 void frmUpdate::RemoveTEMP()
 {
-    // Only what the update itself puts there: the folder is ours, nothing else lives in it.
-    QDir(m_context.paths().tmp()).removeRecursively();
+    if (m_runFolder.isEmpty())
+        return;
+    // File by file, what the run may have made (a download's partial file included); a folder that
+    // holds anything else is not ours to empty, and stays.
+    const QString partial = QStringLiteral(".part");
+    for (const QString& name : {runFile(QStringLiteral("list.txt")), runFile(QStringLiteral("list.txt")) + partial}) {
+        QFile::remove(name);
+    }
+    for (int i = 0; i < m_entryFiles; ++i) {
+        QFile::remove(entryFile(i));
+        QFile::remove(entryFile(i) + partial);
+    }
+    QDir().rmdir(runFile(QStringLiteral("base")));
+    QDir().rmdir(m_runFolder);
+    m_runFolder.clear();
+    m_entryFiles = 0;
 }
 
 void frmUpdate::fetch(const QVector<Downloader::Request>& requests, void (frmUpdate::*then)())
@@ -169,8 +204,12 @@ void frmUpdate::fetch(const QVector<Downloader::Request>& requests, void (frmUpd
             [this, job](int, qint64 received, qint64) { showProgress(job->done(), job->total(), received); });
     connect(job, &DownloadJob::finished, this, [this, job, then] {
         m_lastFailure.clear();
-        for (int i = 0; i < job->total() && m_lastFailure.isEmpty(); ++i)
-            m_lastFailure = Downloader::describe(job->result(i));
+        m_failures.clear();
+        for (int i = 0; i < job->total(); ++i) {
+            m_failures.append(job->result(i).failure);
+            if (m_lastFailure.isEmpty())
+                m_lastFailure = Downloader::describe(job->result(i));
+        }
         job->deleteLater();
         m_job.clear();
         setBusy(false);

@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueStore.h"
 #include "platform/Downloader.h"
+#include "update/UpdateProtocol.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -30,6 +31,7 @@ public:
 
     void Form_Load();
     void GetSettingUpdate();
+    // Removes what this window's last run put in its temporary folder, and the folder; nothing else.
     void RemoveTEMP();
     bool busy() const { return !m_job.isNull(); }
 
@@ -60,6 +62,8 @@ private:
     void updbase();
     void entriesArrived();
     void adding();
+    // No new entry could be taken: says so and ends the run.
+    void nothingArrived(bool webPages);
     static void Whatsnew(AppContext& context, QWidget* owner);
 
     // The program update (frmUpdateProgram.cpp).
@@ -72,15 +76,25 @@ private:
     void fetch(const QVector<Downloader::Request>& requests, void (frmUpdate::*then)());
     void setBusy(bool busy);
     void showProgress(int done, int total, qint64 bytes);
-    QString tmpBase() const;
+    // A temporary folder of this run's own (a fresh, unique name beside the catalogue): what it holds
+    // was written by the run, and entry files are named by their place in List2, never by a title.
+    bool makeRunFolder();
+    QString runFile(const QString& name) const;
+    QString entryFile(int index) const;
+    // The titles that were left out, and why, as the messages say it.
+    QString leftOutReasons(int missing, int webPages) const;
 
     AppContext& m_context;
     const TitleListModel& m_titles;
     QString m_category;
     QString m_Server;
-    QString m_sha256;      // the archive's checksum announced by the version file, if any
-    QString m_lastFailure; // the user's words for the first failure of the last downloads
+    QString m_sha256;                        // the archive's checksum announced by the version file, if any
+    QString m_lastFailure;                   // the user's words for the first failure of the last downloads
+    QVector<Downloader::Failure> m_failures; // of each request of the last downloads
     QPointer<DownloadJob> m_job;
+    QString m_runFolder;  // empty while the window has none
+    int m_entryFiles = 0; // entry files this run asked for
+    UpdateProtocol::TextEncoding m_encoding = UpdateProtocol::TextEncoding::Cp1251;
     int m_unsafe = 0;
     int m_tooLong = 0;
 };

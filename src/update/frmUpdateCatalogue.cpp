@@ -15,8 +15,10 @@ namespace {
 constexpr qint64 ListCap = 16 * 1024 * 1024;
 constexpr qint64 EntryCap = 4 * 1024 * 1024;
 // Rows per transaction: few enough commits to be quick, and a failure loses no more than one chunk's
-// worth of work before the row-by-row retry finds the culprit.
+// worth of work before the row-by-row retry finds the culprit. A chunk also ends once its files hold
+// ChunkBytes, so that large entries never sit in memory all at once.
 constexpr int InsertChunk = 2000;
+constexpr qint64 ChunkBytes = 8 * 1024 * 1024;
 
 QByteArray readAll(const QString& path)
 {
@@ -35,34 +37,55 @@ void frmUpdate::Command1_Click()
     // Each run starts from the server's list afresh.
     List1.clear();
     List2.clear();
-    if (!QDir().mkpath(tmpBase())) {
-        m_context.dialogs().message(this, QStringLiteral("Не удаётся создать временную папку ") +
-                                              QDir::toNativeSeparators(m_context.paths().tmp()));
+    // Nothing is fetched for a catalogue that could not take it.
+    CatalogueStore& store = m_context.catalogue();
+    StoreResult ready = store.isOpen() ? StoreResult::success() : store.open();
+    if (ready.ok)
+        ready = store.checkWritable();
+    if (!ready.ok) {
+        m_context.dialogs().message(this, QStringLiteral("Каталог нельзя обновить: ") + ready.error,
+                                    UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
+        stat->setText(QStringLiteral("Ошибка обновления!"));
+        return;
+    }
+    if (!makeRunFolder()) {
+        m_context.dialogs().message(this, QStringLiteral("Не удаётся создать временную папку в ") +
+                                              QDir::toNativeSeparators(m_context.paths().programFolder));
         stat->setText(QStringLiteral("Ошибка обновления!"));
         return;
     }
     stat->setText(QStringLiteral("Загружаем список..."));
-    fetch({{UpdateProtocol::listAddress(m_Server, m_context.TableName),
-            m_context.paths().tmp() + QStringLiteral("/list.txt"), ListCap}},
+    fetch({{UpdateProtocol::listAddress(m_Server, m_context.TableName), runFile(QStringLiteral("list.txt")), ListCap,
+            true}},
           &frmUpdate::listArrived);
 }
 
 void frmUpdate::listArrived()
 {
     // fetch() gives the job's results to the finished handler only; read the list file itself.
-    const QString listFile = m_context.paths().tmp() + QStringLiteral("/list.txt");
+    const QString listFile = runFile(QStringLiteral("list.txt"));
     if (!QFile::exists(listFile)) {
         m_context.dialogs().message(this, QStringLiteral("Произошла ошибка!\n") + m_lastFailure);
         stat->setText(QStringLiteral("Ошибка обновления!"));
         return;
     }
-    List1 = UpdateProtocol::ToSpiskok(readAll(listFile));
+    const QByteArray list = readAll(listFile);
+    m_encoding = UpdateProtocol::detectEncoding(list);
+    List1 = UpdateProtocol::ToSpiskok(list, m_encoding);
     stat->setText(QStringLiteral("Проверяем наличие обновлений"));
     const UpdateProtocol::NewItems items =
         UpdateProtocol::CheckNewItems(List1, [this](const QString& title) { return m_titles.contains(title); });
     List2 = items.fetch;
     m_unsafe = items.unsafe;
     m_tooLong = items.tooLong;
+    if (List2.isEmpty() && m_unsafe + m_tooLong > 0) {
+        // Titles the category lacks were there, and none could be taken: that is no up-to-date catalogue.
+        m_context.dialogs().message(
+            this, QStringLiteral("Новые записи на сервере есть, но ни одну нельзя добавить. ") + leftOutReasons(0, 0),
+            UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
+        stat->setText(QStringLiteral("Ошибка обновления!"));
+        return;
+    }
     if (List2.isEmpty()) {
         m_context.dialogs().message(this, QStringLiteral("У вас самая свежая база данных!"), UserDialogs::Buttons::Ok,
                                     UserDialogs::Icon::Information);
@@ -85,9 +108,11 @@ void frmUpdate::updbase()
 {
     QVector<Downloader::Request> requests;
     requests.reserve(List2.size());
-    for (const QString& title : std::as_const(List2))
-        requests.append({UpdateProtocol::entryAddress(m_Server, m_context.TableName, title),
-                         tmpBase() + QLatin1Char('/') + title, EntryCap});
+    for (int i = 0; i < List2.size(); ++i) {
+        requests.append({UpdateProtocol::entryAddress(m_Server, m_context.TableName, List2.at(i), m_encoding),
+                         entryFile(i), EntryCap, true});
+    }
+    m_entryFiles = int(requests.size());
     fetch(requests, &frmUpdate::entriesArrived);
     connect(m_job.data(), &DownloadJob::started, this,
             [this](int index) { stat->setText(QStringLiteral("Загружаю ") + List2.at(index)); });
@@ -99,31 +124,60 @@ void frmUpdate::entriesArrived()
     adding();
 }
 
+QString frmUpdate::leftOutReasons(int missing, int webPages) const
+{
+    QStringList why;
+    if (missing > 0)
+        why << QStringLiteral("не загрузились с сервера: %1").arg(missing);
+    if (webPages > 0)
+        why << QStringLiteral("сервер ответил веб-страницей вместо записи: %1").arg(webPages);
+    if (m_tooLong > 0)
+        why << QStringLiteral("названия длиннее 50 знаков: %1").arg(m_tooLong);
+    if (m_unsafe > 0)
+        why << QStringLiteral("названия, недопустимые как имя файла: %1").arg(m_unsafe);
+    const int total = missing + webPages + m_tooLong + m_unsafe;
+    return QStringLiteral("Не добавлено записей: %1 (").arg(total) + why.join(QStringLiteral("; ")) +
+           QStringLiteral(").");
+}
+
+void frmUpdate::nothingArrived(bool webPages)
+{
+    const QString why =
+        webPages ? QStringLiteral("\n") + Downloader::describe({Downloader::Failure::WebPage, 200}) : QString();
+    m_context.dialogs().message(this, QStringLiteral("Ни одну новую запись не удалось загрузить с сервера.") + why,
+                                UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
+    stat->setText(QStringLiteral("Ошибка обновления!"));
+    List1.clear();
+    List2.clear();
+    RemoveTEMP();
+}
+
 void frmUpdate::adding()
 {
-    // The downloaded entries, in the order of the server's list.
-    QVector<std::pair<QString, QString>> entries;
+    // The entries that came, in the order of the server's list; their texts are read chunk by chunk.
+    QVector<int> arrived;
     int missing = 0;
-    for (const QString& title : std::as_const(List2)) {
-        const QString path = tmpBase() + QLatin1Char('/') + title;
-        QString text;
-        if (QFile::exists(path) && UpdateProtocol::entryText(readAll(path), text))
-            entries.append({title, text});
+    int webPages = 0;
+    for (int i = 0; i < List2.size(); ++i) {
+        const Downloader::Failure failure = m_failures.value(i, Downloader::Failure::Cancelled);
+        if (failure == Downloader::Failure::None && QFile::exists(entryFile(i)))
+            arrived.append(i);
+        else if (failure == Downloader::Failure::WebPage)
+            ++webPages;
         else
             ++missing;
     }
-    if (entries.isEmpty()) {
-        m_context.dialogs().message(this, QStringLiteral("Ни одну новую запись не удалось загрузить с сервера."),
-                                    UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
-        stat->setText(QStringLiteral("Ошибка обновления!"));
-        List1.clear();
-        List2.clear();
-        RemoveTEMP();
+    if (arrived.isEmpty()) {
+        nothingArrived(webPages > 0);
         return;
     }
 
+    // The copy of the catalogue as it was replaces the last one only once it is whole, right before
+    // the first insertion; nothing has changed if this fails.
     CatalogueStore& store = m_context.catalogue();
     StoreResult result = store.isOpen() ? StoreResult::success() : store.open();
+    if (result.ok)
+        result = store.checkWritable();
     if (result.ok)
         result = store.backupTo(store.path() + QStringLiteral(".bak"));
     if (!result.ok) {
@@ -134,9 +188,23 @@ void frmUpdate::adding()
     }
 
     QVector<TitleRow> added;
-    added.reserve(entries.size());
-    for (qsizetype from = 0; result.ok && from < entries.size(); from += InsertChunk) {
-        const QVector<std::pair<QString, QString>> chunk = entries.mid(from, InsertChunk);
+    added.reserve(arrived.size());
+    for (qsizetype from = 0; result.ok && from < arrived.size();) {
+        QVector<std::pair<QString, QString>> chunk;
+        qint64 bytes = 0;
+        for (; from < arrived.size() && chunk.size() < InsertChunk && (chunk.isEmpty() || bytes < ChunkBytes); ++from) {
+            const int index = arrived.at(from);
+            const QByteArray file = readAll(entryFile(index));
+            QString text;
+            if (!UpdateProtocol::entryText(file, text, m_encoding)) {
+                ++missing;
+                continue;
+            }
+            bytes += file.size();
+            chunk.append({List2.at(index), text});
+        }
+        if (chunk.isEmpty())
+            continue;
         stat->setText(QStringLiteral("Добавляем ") + chunk.first().first);
         QVector<qint64> ids;
         result = store.insertBatch(m_context.TableName, chunk, ids);
@@ -146,7 +214,7 @@ void frmUpdate::adding()
             continue;
         }
         // Keep every entry before the one that fails.
-        for (const auto& [title, text] : chunk) {
+        for (const auto& [title, text] : std::as_const(chunk)) {
             stat->setText(QStringLiteral("Добавляем ") + title);
             result = store.add(m_context.TableName, title, text);
             if (!result.ok)
@@ -167,22 +235,15 @@ void frmUpdate::adding()
         stat->setText(QStringLiteral("Ошибка обновления!"));
         return;
     }
+    if (added.isEmpty()) {
+        nothingArrived(false); // every file that came turned out not to be text
+        return;
+    }
 
     m_context.dialogs().message(this, QStringLiteral("База обновлена!"));
-    const int leftOut = missing + m_unsafe + m_tooLong;
-    if (leftOut > 0) {
-        QStringList why;
-        if (missing > 0)
-            why << QStringLiteral("не загрузились с сервера: %1").arg(missing);
-        if (m_tooLong > 0)
-            why << QStringLiteral("названия длиннее 50 знаков: %1").arg(m_tooLong);
-        if (m_unsafe > 0)
-            why << QStringLiteral("названия, недопустимые как имя файла: %1").arg(m_unsafe);
-        m_context.dialogs().message(this,
-                                    QStringLiteral("Не добавлено записей: %1 (").arg(leftOut) +
-                                        why.join(QStringLiteral("; ")) + QStringLiteral(")."),
-                                    UserDialogs::Buttons::Ok, UserDialogs::Icon::Information);
-    }
+    if (missing + webPages + m_unsafe + m_tooLong > 0)
+        m_context.dialogs().message(this, leftOutReasons(missing, webPages), UserDialogs::Buttons::Ok,
+                                    UserDialogs::Icon::Information);
     AppContext& context = m_context;
     QWidget* owner = parentWidget();
     close();

@@ -46,15 +46,18 @@ void frmUpdate::VistaButton1_Click()
         return;
     m_Server = cmbServer->currentText();
     QFile::remove(versionFile(m_context));
-    fetch({{UpdateProtocol::versionAddress(m_Server), versionFile(m_context), VersionCap}}, &frmUpdate::versionArrived);
+    fetch({{UpdateProtocol::versionAddress(m_Server), versionFile(m_context), VersionCap, true}},
+          &frmUpdate::versionArrived);
 }
 
 void frmUpdate::versionArrived()
 {
     const QString file = versionFile(m_context);
     if (!QFile::exists(file)) {
-        m_context.dialogs().message(this, QStringLiteral("Ошибка подключения к серверу!"), UserDialogs::Buttons::Ok,
-                                    UserDialogs::Icon::Exclamation);
+        // What went wrong follows the usual words: a missing file and a dead server need different help.
+        const QString why = m_lastFailure.isEmpty() ? QString() : QStringLiteral("\n") + m_lastFailure;
+        m_context.dialogs().message(this, QStringLiteral("Ошибка подключения к серверу!") + why,
+                                    UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
         return;
     }
     const UpdateProtocol::ProgramVersion version = UpdateProtocol::readProgramVersion(file);

@@ -90,7 +90,8 @@ def journey_update_catalogue(s):
         expect(rows.get("Архиватор") == "Откройте архив без пароля.\r\n", "Архиватор stored as %r" % rows.get("Архиватор"))
         expect(len(rows) == len(SAMPLE) + 2, "the catalogue holds %d entries" % len(rows))
         expect(os.path.exists(os.path.join(s.data, "Velquist.dat.bak")), "no copy of the catalogue was kept")
-        expect(not os.path.exists(os.path.join(s.data, "tmp")), "the temporary folder is left behind")
+        left = [name for name in os.listdir(s.data) if name.startswith("tmp")]
+        expect(not left, "the temporary folder is left behind: %r" % left)
 
         seen = main.list_text("list-after")
         lines = [line.strip() for line in seen.splitlines() if line.strip()]

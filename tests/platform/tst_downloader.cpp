@@ -1,4 +1,5 @@
 #include "platform/Downloader.h"
+#include "support/ProcessMemory.h"
 #include "update/LoopbackServer.h"
 
 #include <QDir>
@@ -19,6 +20,8 @@ private slots:
     void oneFile();
     void manyAtOnce();
     void cancelLeavesNothing();
+    void memoryStaysBounded_data();
+    void memoryStaysBounded();
 
 private:
     // Runs the requests to the end and gives the job (owned by the test's downloader).
@@ -36,6 +39,7 @@ void tst_Downloader::initTestCase()
     Downloader::Limits limits;
     limits.timeoutMs = 1500;
     limits.maxRedirects = 3;
+    limits.rateWindowMs = 1000; // a trickle of 1 KB a second is too slow
     m_downloader.setLimits(limits);
 
     m_server.put("ok.txt", "entry text\r\n");
@@ -53,6 +57,22 @@ void tst_Downloader::initTestCase()
                  QJsonObject{{QStringLiteral("redirect"), QStringLiteral("file:///etc/passwd")}});
     rules.insert(QStringLiteral("/hop2"), QJsonObject{{QStringLiteral("redirect"), QStringLiteral("/hop1")}});
     rules.insert(QStringLiteral("/hop1"), QJsonObject{{QStringLiteral("redirect"), QStringLiteral("/ok.txt")}});
+    rules.insert(QStringLiteral("/drip"), QJsonObject{{QStringLiteral("drip"), 0.05}});
+    rules.insert(QStringLiteral("/page"), QJsonObject{{QStringLiteral("html"), QStringLiteral("<p>Страница</p>")}});
+    rules.insert(QStringLiteral("/page-as-data"),
+                 QJsonObject{{QStringLiteral("html"), QStringLiteral("\n <!DOCTYPE html><p>x")},
+                             {QStringLiteral("type"), QStringLiteral("text/plain")}});
+    rules.insert(QStringLiteral("/bomb"), QJsonObject{{QStringLiteral("gzip"), 2000.0 * 1024 * 1024}});
+    // Endless bodies: the client must stop reading them, the server stops when it cannot write.
+    const double endless = 1e12;
+    rules.insert(QStringLiteral("/endless-404"),
+                 QJsonObject{{QStringLiteral("status"), 404}, {QStringLiteral("stream"), endless}});
+    rules.insert(QStringLiteral("/endless-500"),
+                 QJsonObject{{QStringLiteral("status"), 500}, {QStringLiteral("stream"), endless}});
+    rules.insert(QStringLiteral("/endless-302"), QJsonObject{{QStringLiteral("redirect"), QStringLiteral("/ok.txt")},
+                                                             {QStringLiteral("stream"), endless}});
+    rules.insert(QStringLiteral("/endless-200"), QJsonObject{{QStringLiteral("stream"), endless}});
+    rules.insert(QStringLiteral("/long-200"), QJsonObject{{QStringLiteral("stream"), 200.0 * 1024 * 1024}});
     m_server.setRules(rules);
 }
 
@@ -78,21 +98,33 @@ void tst_Downloader::oneFile_data()
     QTest::addColumn<qint64>("cap");
     QTest::addColumn<Failure>("failure");
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("refuseWebPage");
 
     const QByteArray kept("old content");
-    QTest::newRow("file") << "/ok.txt" << qint64(1000) << Failure::None << QByteArray("entry text\r\n");
-    QTest::newRow("empty file") << "/empty.txt" << qint64(1000) << Failure::None << QByteArray();
-    QTest::newRow("file of exactly the cap") << "/big.bin" << qint64(5000) << Failure::None << QByteArray(5000, 'b');
-    QTest::newRow("two redirects") << "/hop2" << qint64(1000) << Failure::None << QByteArray("entry text\r\n");
-    QTest::newRow("no such file") << "/nothing-here" << qint64(1000) << Failure::HttpStatus << kept;
-    QTest::newRow("404") << "/missing-on-purpose" << qint64(1000) << Failure::HttpStatus << kept;
-    QTest::newRow("500") << "/broken" << qint64(1000) << Failure::HttpStatus << kept;
-    QTest::newRow("announced beyond the cap") << "/big.bin" << qint64(4999) << Failure::TooLarge << kept;
-    QTest::newRow("streamed beyond the cap") << "/stream" << qint64(100000) << Failure::TooLarge << kept;
-    QTest::newRow("stalls mid-file") << "/stall" << qint64(1000000) << Failure::Timeout << kept;
-    QTest::newRow("redirect loop") << "/loop" << qint64(1000) << Failure::Redirect << kept;
-    QTest::newRow("redirect to ftp") << "/to-ftp" << qint64(1000) << Failure::Redirect << kept;
-    QTest::newRow("redirect to a local file") << "/to-file" << qint64(1000) << Failure::Redirect << kept;
+    QTest::newRow("file") << "/ok.txt" << qint64(1000) << Failure::None << QByteArray("entry text\r\n") << false;
+    QTest::newRow("empty file") << "/empty.txt" << qint64(1000) << Failure::None << QByteArray() << false;
+    QTest::newRow("file of exactly the cap")
+        << "/big.bin" << qint64(5000) << Failure::None << QByteArray(5000, 'b') << false;
+    QTest::newRow("two redirects") << "/hop2" << qint64(1000) << Failure::None << QByteArray("entry text\r\n") << false;
+    QTest::newRow("no such file") << "/nothing-here" << qint64(1000) << Failure::HttpStatus << kept << false;
+    QTest::newRow("404") << "/missing-on-purpose" << qint64(1000) << Failure::HttpStatus << kept << false;
+    QTest::newRow("500") << "/broken" << qint64(1000) << Failure::HttpStatus << kept << false;
+    QTest::newRow("announced beyond the cap") << "/big.bin" << qint64(4999) << Failure::TooLarge << kept << false;
+    QTest::newRow("streamed beyond the cap") << "/stream" << qint64(100000) << Failure::TooLarge << kept << false;
+    QTest::newRow("stalls mid-file") << "/stall" << qint64(1000000) << Failure::Timeout << kept << false;
+    QTest::newRow("redirect loop") << "/loop" << qint64(1000) << Failure::Redirect << kept << false;
+    QTest::newRow("redirect to ftp") << "/to-ftp" << qint64(1000) << Failure::Redirect << kept << false;
+    QTest::newRow("redirect to a local file") << "/to-file" << qint64(1000) << Failure::Redirect << kept << false;
+    QTest::newRow("trickles") << "/drip" << qint64(1000000) << Failure::Timeout << kept << false;
+    QTest::newRow("endless 404") << "/endless-404" << qint64(1000) << Failure::HttpStatus << kept << false;
+    QTest::newRow("endless 500") << "/endless-500" << qint64(1000) << Failure::HttpStatus << kept << false;
+    QTest::newRow("redirect with an endless body")
+        << "/endless-302" << qint64(1000) << Failure::None << QByteArray("entry text\r\n") << false;
+    QTest::newRow("gzip bomb") << "/bomb" << qint64(16 << 20) << Failure::TooLarge << kept << false;
+    QTest::newRow("web page said by its type") << "/page" << qint64(1000) << Failure::WebPage << kept << true;
+    QTest::newRow("web page by its first bytes") << "/page-as-data" << qint64(1000) << Failure::WebPage << kept << true;
+    QTest::newRow("web page where one may come")
+        << "/page-as-data" << qint64(1000) << Failure::None << QByteArray("\n <!DOCTYPE html><p>x") << false;
 }
 
 void tst_Downloader::oneFile()
@@ -101,6 +133,7 @@ void tst_Downloader::oneFile()
     QFETCH(qint64, cap);
     QFETCH(Failure, failure);
     QFETCH(QByteArray, content);
+    QFETCH(bool, refuseWebPage);
 
     // A failed download leaves the file it would have replaced alone.
     const QString target = m_local.filePath(QStringLiteral("target"));
@@ -110,7 +143,7 @@ void tst_Downloader::oneFile()
     old.write("old content");
     old.close();
 
-    DownloadJob* job = runToEnd({{m_server.base() + path, target, cap}});
+    DownloadJob* job = runToEnd({{m_server.base() + path, target, cap, refuseWebPage}});
     QVERIFY(job->isFinished());
     QCOMPARE(job->result(0).failure, failure);
     QCOMPARE(fileBytes(target), content);
@@ -175,6 +208,34 @@ void tst_Downloader::cancelLeavesNothing()
     for (int i = 0; i < job->total(); ++i)
         QCOMPARE(job->result(i).failure, Failure::Cancelled);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
+}
+
+void tst_Downloader::memoryStaysBounded_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<qint64>("cap");
+    QTest::addColumn<Failure>("failure");
+    QTest::newRow("endless 404") << "/endless-404" << qint64(1000) << Failure::HttpStatus;
+    QTest::newRow("endless 302") << "/endless-302" << qint64(1000) << Failure::None;
+    QTest::newRow("endless 200 up to a 1 GiB cap")
+        << "/endless-200" << qint64(1) * 1024 * 1024 * 1024 << Failure::TooLarge;
+    QTest::newRow("200 MiB file") << "/long-200" << qint64(1) * 1024 * 1024 * 1024 << Failure::None;
+    QTest::newRow("gzip bomb") << "/bomb" << qint64(1) * 1024 * 1024 * 1024 << Failure::TooLarge;
+}
+
+void tst_Downloader::memoryStaysBounded()
+{
+    QFETCH(QString, path);
+    QFETCH(qint64, cap);
+    QFETCH(Failure, failure);
+    if (!ProcessMemory::available())
+        QSKIP("no trustworthy memory figures here (sanitizers, or no /proc)");
+    QTemporaryDir folder;
+    const qint64 before = ProcessMemory::statusKiB("VmRSS:");
+    DownloadJob* job = runToEnd({{m_server.base() + path, folder.filePath(QStringLiteral("file")), cap}});
+    QCOMPARE(job->result(0).failure, failure);
+    const qint64 growth = ProcessMemory::peakAbove(before);
+    QVERIFY2(growth < 64 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(growth)));
 }
 
 QTEST_GUILESS_MAIN(tst_Downloader)

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -19,7 +20,7 @@ class LoopbackServer {
 public:
     LoopbackServer()
     {
-        const QString script = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/update_server.py");
+        const QString script = QStringLiteral(VELQUIST_TESTS_DIR "/update/update_server.py");
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral("python3"), {script, QStringLiteral("--root"), m_root.path()});
         if (!m_process.waitForStarted(10000))
@@ -55,6 +56,15 @@ public:
             std::fwrite(content.constData(), 1, size_t(content.size()), f);
             std::fclose(f);
         }
+    }
+
+    // The paths asked for so far (as decoded text), in order.
+    QStringList requests() const
+    {
+        QFile log(m_root.path() + QStringLiteral("/_requests.log"));
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
     // Path (as decoded text) -> misbehaviour, as update_server.py describes.

@@ -49,9 +49,20 @@ void tst_ProgramUpdate::versions_data()
 
     const QString offer = s("Доступна версия 5.1, загрузить и установить?");
     const QList<Answer> yes{Answer::Yes};
+    // A failed fetch of the version file says why after the usual words.
     QTest::newRow("no version file") << QByteArray() << true << true << yes
-                                     << QStringList{s("Ошибка подключения к серверу!")} << int(Icon::Exclamation)
-                                     << false;
+                                     << QStringList{s("Ошибка подключения к серверу!\nСервер ответил ошибкой 404: "
+                                                      "файла на нём нет или он недоступен.")}
+                                     << int(Icon::Exclamation) << false;
+    QTest::newRow("version file too large") << QByteArray(65 * 1024, 'x') << true << true << yes
+                                            << QStringList{s("Ошибка подключения к серверу!\nСервер прислал "
+                                                             "слишком большой файл.")}
+                                            << int(Icon::Exclamation) << false;
+    QTest::newRow("a web page for the version file")
+        << QByteArray("<!DOCTYPE html>\n<html><body>[Update] IntVer=9</body></html>") << true << true << yes
+        << QStringList{s("Ошибка подключения к серверу!\nСервер ответил веб-страницей вместо файла: адрес сервера "
+                         "обновлений, видимо, неверен.")}
+        << int(Icon::Exclamation) << false;
     QTest::newRow("equal version") << QByteArray("[Update]\r\nIntVer=1\r\nTxtVer=5.0\r\n") << true << true << yes
                                    << QStringList{s("Вы имеете самую новую версию!")} << int(Icon::Information)
                                    << false;
