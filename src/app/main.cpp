@@ -16,30 +16,29 @@
 
 namespace {
 
-const char* const Usage =
-    "Usage: velquist [--data-dir DIR]\n"
-    "\n"
-    "Velquist, a desktop catalogue of Easter eggs.\n"
-    "\n"
-    "  --data-dir DIR  keep the catalogue, settings and pictures in DIR\n"
-    "                  (also: environment variable VELQUIST_DATA_DIR)\n"
-    "  --help          show this text\n"
-    "  --version       show the program's version\n"
-    "\n"
-    "Without either, the program keeps its files beside the program file, or in the\n"
-    "user's data folder when that folder is not writable.\n";
+const char* const Usage = "Usage: velquist [--data-dir DIR]\n"
+                          "\n"
+                          "Velquist, a desktop catalogue of Easter eggs.\n"
+                          "\n"
+                          "  --data-dir DIR  keep the catalogue, settings and pictures in DIR\n"
+                          "                  (also: environment variable VELQUIST_DATA_DIR)\n"
+                          "  --help          show this text\n"
+                          "  --version       show the program's version\n"
+                          "\n"
+                          "Without either, the program keeps its files beside the program file, or in the\n"
+                          "user's data folder when that folder is not writable.\n";
 
 bool hasDisplay()
 {
 #if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
-    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY")
-           || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY") ||
+           qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 #else
     return true;
 #endif
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -85,10 +84,17 @@ int main(int argc, char* argv[])
     services.programEnd = std::make_unique<ProcessEnd>();
     services.commonDialogs = std::make_unique<QtCommonDialogs>();
     services.downloader = std::make_unique<Downloader>();
-    // A second start on the same folder only brings the running copy to the front.
+    // A second start on the same folder only brings the running copy to the front; any other
+    // refusal is said, on the terminal too, since there is no window yet to show why nothing opens.
     SingleInstance single(programFolder);
-    if (!single.claim())
-        return 0;
+    if (!single.claim()) {
+        if (single.refusal() == SingleInstance::Refusal::Raised)
+            return 0;
+        const QString text = single.message();
+        std::fprintf(stderr, "velquist: %s\n", text.toLocal8Bit().constData());
+        services.dialogs->message(nullptr, text, UserDialogs::Buttons::Ok, UserDialogs::Icon::Critical);
+        return 3;
+    }
     AppContext context(programFolder, std::move(services));
     QObject::connect(&single, &SingleInstance::raiseRequested, &app, [&context] {
         if (frmMain* window = context.existingWindow<frmMain>()) {

@@ -4,13 +4,14 @@ import os
 import subprocess
 import time
 
-from journey import expect
+from journey import JourneyFailure, expect
 import main_window
 
 
 def journey_second_start(s):
     """A second start on the same folder leaves one main window and ends at once; a start on
-    another folder runs beside it."""
+    another folder runs beside it. The folder starts with the empty lock a power cut leaves."""
+    open(os.path.join(s.data, "Velquist.lock"), "w").close()
     main_window.seeded(s)
     second = subprocess.run([s.program, "--data-dir", s.data], env=s.env, capture_output=True, timeout=30)
     expect(second.returncode == 0, "the second start should end quietly, ended with %d: %s"
@@ -43,6 +44,31 @@ def journey_second_start(s):
         beside.wait()
 
 
+def journey_folder_for_a_lock(s):
+    """A folder where the lock file belongs: the start names it in a message box and on the
+    terminal, and ends with an error once the box is closed; the folder stays."""
+    lock = os.path.join(s.data, "Velquist.lock")
+    os.makedirs(lock)
+    s.start()
+    box = s.window("Velquist", timeout=20)
+    text = box.read("the-box")
+    expect("блокировки" in text and "папка" in text, "the box should say the lock is a folder; OCR read %r"
+           % " ".join(text.split()))
+    s.key("Return")
+    try:
+        code = s.process.wait(10)
+    except subprocess.TimeoutExpired:
+        raise JourneyFailure("the program should end once the box is closed")
+    expect(code == 3, "the start should end with code 3, ended with %d" % code)
+    s.log.flush()
+    with open(s.log.name, encoding="utf-8", errors="replace") as log:
+        said = log.read()
+    expect(lock + " должен быть файлом блокировки Velquist, а это папка." in said,
+           "the terminal should name the lock; it read %r" % said[-400:])
+    expect(os.path.isdir(lock), "the folder in place of the lock should stay")
+
+
 JOURNEYS = {
     "second_start": journey_second_start,
+    "folder_for_a_lock": journey_folder_for_a_lock,
 }
