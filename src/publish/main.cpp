@@ -26,8 +26,10 @@ int main(int argc, char* argv[])
     parser.setApplicationDescription(QStringLiteral(
         "Writes the update server's tree vq_upd/ from a Velquist.dat: per category spisok.txt (Windows-1251, CR LF)\n"
         "and one entry file per title under base/, named by the title's Windows-1251 bytes; optionally ProgVer.ini\n"
-        "and update.rar. The tree is made beside the old one and swapped in whole.\n"
-        "Entries that cannot travel are listed on standard error and left out.\n"
+        "and update.rar. The tree is made beside the old one and swapped in whole; what killed runs left beside it\n"
+        "is removed.\n"
+        "Entries that cannot travel (titles that cannot be file names, Windows device names such as CON or\n"
+        "nul.txt, files over 4 MiB) are listed on standard error and left out.\n"
         "Exit codes: 0 published, 1 failed (nothing changed), 2 wrong arguments."));
     parser.addHelpOption();
     const QCommandLineOption catalogue(QStringList{QStringLiteral("c"), QStringLiteral("catalogue")},

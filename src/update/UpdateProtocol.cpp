@@ -34,6 +34,24 @@ bool validUtf8(const QByteArray& bytes)
     return !decoder.hasError();
 }
 
+// Windows opens a device instead of a file for these names, whatever the letter case, the extension
+// and the blanks and dots at the end ("con.txt", "NUL "), so a client there could never store them.
+// COM0 and LPT0 are ordinary names.
+bool windowsDeviceName(const QString& title)
+{
+    static const QStringList bare = {QStringLiteral("CON"), QStringLiteral("PRN"),    QStringLiteral("AUX"),
+                                     QStringLiteral("NUL"), QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
+    static const QString digits = QStringLiteral("123456789\u00B9\u00B2\u00B3");
+    QString stem = title.left(title.indexOf(QLatin1Char('.')));
+    while (stem.endsWith(QLatin1Char(' ')))
+        stem.chop(1);
+    stem = stem.toUpper();
+    if (bare.contains(stem))
+        return true;
+    return stem.size() == 4 && (stem.startsWith(QStringLiteral("COM")) || stem.startsWith(QStringLiteral("LPT"))) &&
+           digits.contains(stem.at(3));
+}
+
 } // namespace
 
 TextEncoding detectEncoding(const QByteArray& bytes)
@@ -110,7 +128,7 @@ QStringList ToSpiskok(const QByteArray& list, TextEncoding encoding)
 
 TitleFault checkTitle(const QString& title)
 {
-    if (title.isEmpty() || title == QStringLiteral(".") || title == QStringLiteral(".."))
+    if (title.isEmpty() || title == QStringLiteral(".") || title == QStringLiteral("..") || windowsDeviceName(title))
         return TitleFault::Unsafe;
     for (const QChar c : title) {
         if (forbiddenInFileName(c))

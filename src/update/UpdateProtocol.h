@@ -35,9 +35,14 @@ QString encodeTitle(const QString& title, TextEncoding encoding = TextEncoding::
 QStringList ToSpiskok(const QByteArray& list);
 QStringList ToSpiskok(const QByteArray& list, TextEncoding encoding);
 
+// The largest entry file a client fetches (its text in Windows-1251 and the CR LF); the publisher
+// leaves larger entries out.
+constexpr qint64 EntryCap = 4 * 1024 * 1024;
+
 enum class TitleFault {
     None,
-    Unsafe,  // empty, "." or "..", a character a file name may not hold, a control character
+    Unsafe,  // empty, "." or "..", a character a file name may not hold, a control character, a Windows
+             // device name (CON, NUL, COM1, ... also with an extension)
     TooLong, // longer than the catalogue's title field or than a file name can be
 };
 // Whether a server title may be fetched into the temporary folder and inserted.

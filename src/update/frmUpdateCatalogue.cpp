@@ -13,7 +13,6 @@
 namespace {
 
 constexpr qint64 ListCap = 16 * 1024 * 1024;
-constexpr qint64 EntryCap = 4 * 1024 * 1024;
 // Rows per transaction: few enough commits to be quick, and a failure loses no more than one chunk's
 // worth of work before the row-by-row retry finds the culprit. A chunk also ends once its files hold
 // ChunkBytes, so that large entries never sit in memory all at once.
@@ -110,7 +109,7 @@ void frmUpdate::updbase()
     requests.reserve(List2.size());
     for (int i = 0; i < List2.size(); ++i) {
         requests.append({UpdateProtocol::entryAddress(m_Server, m_context.TableName, List2.at(i), m_encoding),
-                         entryFile(i), EntryCap, true});
+                         entryFile(i), UpdateProtocol::EntryCap, true});
     }
     m_entryFiles = int(requests.size());
     fetch(requests, &frmUpdate::entriesArrived);

@@ -107,6 +107,13 @@ void tst_UpdateProtocol::titles_data()
     QTest::newRow("outside the code page") << QStringLiteral("日本") << TitleFault::Unsafe;
     for (const char* c : {":", "*", "?", "\"", "<", ">", "|"})
         QTest::newRow(c) << QStringLiteral("a") + QLatin1String(c) + QStringLiteral("b") << TitleFault::Unsafe;
+    // Windows device names, as Windows reads a file name.
+    for (const char* name : {"CON", "con", "Con.txt", "NUL ", "nul. .", "PRN", "aux.tar.gz", "COM1", "com9", "LPT9.dat",
+                             "Lpt1 .txt", "CONOUT$", "conin$.log"})
+        QTest::newRow(name) << s(name) << TitleFault::Unsafe;
+    for (const char* name :
+         {"CONSOLE", "Conan", "COM10", "COM0", "LPT0", "NULL", " CON", "AUX-кабель", "COM", "Игра CON", "a.CON"})
+        QTest::newRow(name) << s(name) << TitleFault::None;
 }
 
 void tst_UpdateProtocol::titles()
