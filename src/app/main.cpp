@@ -16,30 +16,30 @@
 
 namespace {
 
-const char* const Usage =
-    "Usage: velquist [--data-dir DIR]\n"
-    "\n"
-    "Velquist, a desktop catalogue of Easter eggs.\n"
-    "\n"
-    "  --data-dir DIR  keep the catalogue, settings and pictures in DIR\n"
-    "                  (also: environment variable VELQUIST_DATA_DIR)\n"
-    "  --help          show this text\n"
-    "  --version       show the program's version\n"
-    "\n"
-    "Without either, the program keeps its files beside the program file, or in the\n"
-    "user's data folder when that folder is not writable.\n";
+const char* const Usage = "Usage: velquist [--data-dir DIR]\n"
+                          "\n"
+                          "Velquist, a desktop catalogue of Easter eggs.\n"
+                          "\n"
+                          "  --data-dir DIR  keep the catalogue, settings and pictures in DIR\n"
+                          "                  (also: environment variable VELQUIST_DATA_DIR)\n"
+                          "  -h, --help      show this text\n"
+                          "  --version       show the program's version\n"
+                          "\n"
+                          "Without either, the program keeps its files beside the program file; an installed\n"
+                          "copy, or one whose folder is not writable, keeps them in the user's data folder\n"
+                          "(~/.local/share/Velquist).\n";
 
 bool hasDisplay()
 {
 #if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
-    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY")
-           || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY") ||
+           qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 #else
     return true;
 #endif
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -50,7 +50,11 @@ int main(int argc, char* argv[])
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("Velquist %s\n", GlobalMain::fullVersion().toUtf8().constData());
+            std::printf("Velquist %s\n"
+                        "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+                        "This is free software: you are free to change and redistribute it.\n"
+                        "There is NO WARRANTY, to the extent permitted by law.\n",
+                        GlobalMain::fullVersion().toUtf8().constData());
             return 0;
         }
         if (std::strcmp(argv[i], "--data-dir") == 0) {
