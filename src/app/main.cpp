@@ -81,8 +81,8 @@ int main(int argc, char* argv[])
     QApplication::setFont(interfaceFont());
     installStockTranslations(app);
 
-    const QString programFolder =
-        ProgramFolder::resolve(dataDir, QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
+    const QString executableFolder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
+    const QString programFolder = ProgramFolder::resolve(dataDir, executableFolder);
     AppContext::Services services;
     services.dialogs = std::make_unique<QtUserDialogs>();
     services.shell = std::make_unique<DesktopShell>();
@@ -94,6 +94,7 @@ int main(int argc, char* argv[])
     if (!single.claim())
         return 0;
     AppContext context(programFolder, std::move(services));
+    context.Installed = ProgramFolder::installed(executableFolder);
     QObject::connect(&single, &SingleInstance::raiseRequested, &app, [&context] {
         if (frmMain* window = context.existingWindow<frmMain>()) {
             window->showNormal();

@@ -6,23 +6,38 @@ import subprocess
 
 from controls import MainWindow
 from journey import eventually, expect
+from update import UPDATE_PROGRAM, Server, answer, open_update_window
 
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
 
 def installed_copy_at_work(s, data):
     """Starts s.program with no data folder given: the message about the new catalogue, then the
-    main window; the catalogue lands in data, nothing beside the program."""
+    main window; the catalogue lands in data, nothing beside the program. A newer version on the
+    update server is named, and left to whatever installed the copy."""
     s.log = open(os.path.join(s.artifacts, "program.log"), "w")
     s.process = subprocess.Popen([s.program], env=s.env, stdout=s.log, stderr=subprocess.STDOUT)
     box = s.window(r"Velquist", timeout=20)
     box.click(box.width // 2, box.height // 3)
     s.key("Return")
-    MainWindow(s)
+    main = MainWindow(s)
     expect(eventually(lambda: os.path.exists(os.path.join(data, "Velquist.dat"))),
            "the installed copy should keep its catalogue in %s; found %s" % (data, os.listdir(s.root)))
     expect(not os.path.exists(os.path.join(os.path.dirname(s.program), "Velquist.dat")),
            "the installed copy must not write beside itself")
+
+    server = Server()
+    try:
+        server.put("vq_upd/ProgVer.ini", b"[Update]\r\nIntVer=2\r\nTxtVer=5.1\r\n")
+        server.put("vq_upd/update.rar", b"Rar!")
+        window = open_update_window(s, main, server)
+        window.click_twips(*UPDATE_PROGRAM)
+        answer(s, "Доступна версия 5.1. Velquist установлен в систему: обновите его тем же способом, каким "
+                  "устанавливали (например, через apt).")
+        expect(s.running(), "the program ended")
+        expect(not os.path.exists(os.path.join(data, "update.rar")), "the installed copy fetched update.rar")
+    finally:
+        server.close()
 
 
 def journey_installed_copy(s):
