@@ -8,6 +8,8 @@ packages=(
     qt6-translations-l10n xdotool x11-xserver-utils tesseract-ocr tesseract-ocr-rus python3
     clang libclang-rt-14-dev desktop-file-utils appstream
     qt6-multimedia-dev libqt6multimedia6 libopenmpt-dev libopenmpt0 libstemmer-dev libsqlite3-dev
+    dpkg-dev file gzip lintian man-db
+    python3-gi gir1.2-gtk-3.0 hicolor-icon-theme gtk-update-icon-cache librsvg2-common
 )
 missing=()
 for p in "${packages[@]}"; do

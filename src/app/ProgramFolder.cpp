@@ -23,7 +23,12 @@ QString absolute(const QString& folder)
     return QDir::cleanPath(dir.absolutePath());
 }
 
-}  // namespace
+} // namespace
+
+bool installed(const QString& executableFolder)
+{
+    return QFileInfo::exists(executableFolder + QStringLiteral("/../share/velquist/installed"));
+}
 
 QString resolve(const QString& dataDirOption, const QString& executableFolder)
 {
@@ -33,10 +38,9 @@ QString resolve(const QString& dataDirOption, const QString& executableFolder)
     if (!fromEnvironment.isEmpty())
         return absolute(fromEnvironment);
     // An installed copy never keeps its data beside the program, even where it could write there.
-    const bool installed = QFileInfo::exists(executableFolder + QStringLiteral("/../share/velquist/installed"));
-    if (!installed && writable(executableFolder))
+    if (!installed(executableFolder) && writable(executableFolder))
         return QDir::cleanPath(executableFolder);
     return absolute(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
-}  // namespace ProgramFolder
+} // namespace ProgramFolder

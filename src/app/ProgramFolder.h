@@ -8,5 +8,8 @@
 namespace ProgramFolder {
 
 QString resolve(const QString& dataDirOption, const QString& executableFolder);
+// Whether the program file in executableFolder belongs to an installed copy (the install leaves a
+// marker in share/velquist beside bin/).
+bool installed(const QString& executableFolder);
 
-}  // namespace ProgramFolder
+} // namespace ProgramFolder

@@ -22,11 +22,12 @@ const char* const Usage = "Usage: velquist [--data-dir DIR]\n"
                           "\n"
                           "  --data-dir DIR  keep the catalogue, settings and pictures in DIR\n"
                           "                  (also: environment variable VELQUIST_DATA_DIR)\n"
-                          "  --help          show this text\n"
+                          "  -h, --help      show this text\n"
                           "  --version       show the program's version\n"
                           "\n"
-                          "Without either, the program keeps its files beside the program file, or in the\n"
-                          "user's data folder when that folder is not writable.\n";
+                          "Without either, the program keeps its files beside the program file; an installed\n"
+                          "copy, or one whose folder is not writable, keeps them in the user's data folder\n"
+                          "(~/.local/share/Velquist).\n";
 
 bool hasDisplay()
 {
@@ -49,7 +50,11 @@ int main(int argc, char* argv[])
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("Velquist %s\n", GlobalMain::fullVersion().toUtf8().constData());
+            std::printf("Velquist %s\n"
+                        "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+                        "This is free software: you are free to change and redistribute it.\n"
+                        "There is NO WARRANTY, to the extent permitted by law.\n",
+                        GlobalMain::fullVersion().toUtf8().constData());
             return 0;
         }
         if (std::strcmp(argv[i], "--data-dir") == 0) {
@@ -76,8 +81,8 @@ int main(int argc, char* argv[])
     QApplication::setFont(interfaceFont());
     installStockTranslations(app);
 
-    const QString programFolder =
-        ProgramFolder::resolve(dataDir, QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
+    const QString executableFolder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
+    const QString programFolder = ProgramFolder::resolve(dataDir, executableFolder);
     AppContext::Services services;
     services.dialogs = std::make_unique<QtUserDialogs>();
     services.shell = std::make_unique<DesktopShell>();
@@ -96,6 +101,7 @@ int main(int argc, char* argv[])
         return 3;
     }
     AppContext context(programFolder, std::move(services));
+    context.Installed = ProgramFolder::installed(executableFolder);
     QObject::connect(&single, &SingleInstance::raiseRequested, &app, [&context] {
         if (frmMain* window = context.existingWindow<frmMain>()) {
             window->showNormal();

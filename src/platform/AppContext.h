@@ -68,6 +68,9 @@ public:
     QString ItemName;
     QString ScreenFile;
     bool ScreenFromList = false;
+    // An installed copy (a package, or an install into a prefix) is updated by whoever installed it,
+    // never by the program's own installer.
+    bool Installed = false;
 
     // The single instance of window W: the open one, or a new one made (and loaded) by make().
     // make may give nullptr for a window that decides at its load not to show. Every window's

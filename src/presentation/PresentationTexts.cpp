@@ -87,6 +87,8 @@ QString credits(const WebLinks& links)
         QStringLiteral("Если кто то помогавший здесь не описан - обращайтесь ICQ: "),
         number,
         QString(),
+        QStringLiteral("Velquist распространяется по лицензии GNU GPL версии 3 или более поздней."),
+        QString(),
     };
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }

@@ -76,6 +76,16 @@ void frmUpdate::versionArrived()
                                     UserDialogs::Icon::Information);
         return;
     }
+    // An installed copy cannot replace itself (its files belong to the system): name the version and
+    // leave the update to whatever installed it.
+    if (m_context.Installed) {
+        m_context.dialogs().message(this,
+                                    QStringLiteral("Доступна версия ") + version.TxtVer +
+                                        QStringLiteral(". Velquist установлен в систему: обновите его тем же "
+                                                       "способом, каким устанавливали (например, через apt)."),
+                                    UserDialogs::Buttons::Ok, UserDialogs::Icon::Information);
+        return;
+    }
     const UserDialogs::Answer answer = m_context.dialogs().message(
         this, QStringLiteral("Доступна версия ") + version.TxtVer + QStringLiteral(", загрузить и установить?"),
         UserDialogs::Buttons::YesNo, UserDialogs::Icon::Question);

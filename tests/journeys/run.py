@@ -25,6 +25,8 @@ import find  # noqa: E402
 JOURNEYS = {}
 for module in (main_window, options_tools, update, presentation, single_copy, installed, find):
     JOURNEYS.update(module.JOURNEYS)
+# Runnable by name but not listed, so CTest does not run them against the build.
+UNLISTED = dict(installed.PACKAGE_JOURNEYS)
 
 
 def main():
@@ -37,12 +39,13 @@ def main():
     if args.list:
         print("\n".join(sorted(JOURNEYS)))
         return 0
-    if args.name not in JOURNEYS:
+    journey = JOURNEYS.get(args.name) or UNLISTED.get(args.name)
+    if journey is None:
         print("no journey %r; there are: %s" % (args.name, ", ".join(sorted(JOURNEYS))), file=sys.stderr)
         return 2
     session = Session(args.program, args.name, args.artifacts)
     try:
-        JOURNEYS[args.name](session)
+        journey(session)
     except JourneyFailure as failure:
         print("JOURNEY %s FAILED: %s" % (args.name, failure), file=sys.stderr)
         print("screenshots and the program's output: %s" % session.artifacts, file=sys.stderr)

@@ -46,6 +46,7 @@ void tst_ProgramUpdate::versions_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<int>("firstIcon");
     QTest::addColumn<bool>("installs");
+    QTest::addColumn<bool>("installedCopy");
 
     const QString offer = s("Доступна версия 5.1, загрузить и установить?");
     const QList<Answer> yes{Answer::Yes};
@@ -53,55 +54,63 @@ void tst_ProgramUpdate::versions_data()
     QTest::newRow("no version file") << QByteArray() << true << true << yes
                                      << QStringList{s("Ошибка подключения к серверу!\nСервер ответил ошибкой 404: "
                                                       "файла на нём нет или он недоступен.")}
-                                     << int(Icon::Exclamation) << false;
+                                     << int(Icon::Exclamation) << false << false;
     QTest::newRow("version file too large") << QByteArray(65 * 1024, 'x') << true << true << yes
                                             << QStringList{s("Ошибка подключения к серверу!\nСервер прислал "
                                                              "слишком большой файл.")}
-                                            << int(Icon::Exclamation) << false;
+                                            << int(Icon::Exclamation) << false << false;
     QTest::newRow("a web page for the version file")
         << QByteArray("<!DOCTYPE html>\n<html><body>[Update] IntVer=9</body></html>") << true << true << yes
         << QStringList{s("Ошибка подключения к серверу!\nСервер ответил веб-страницей вместо файла: адрес сервера "
                          "обновлений, видимо, неверен.")}
-        << int(Icon::Exclamation) << false;
+        << int(Icon::Exclamation) << false << false;
     QTest::newRow("equal version") << QByteArray("[Update]\r\nIntVer=1\r\nTxtVer=5.0\r\n") << true << true << yes
-                                   << QStringList{s("Вы имеете самую новую версию!")} << int(Icon::Information)
+                                   << QStringList{s("Вы имеете самую новую версию!")} << int(Icon::Information) << false
                                    << false;
     QTest::newRow("older version") << QByteArray("[Update]\r\nIntVer=0\r\n") << true << true << yes
-                                   << QStringList{s("Вы имеете самую новую версию!")} << int(Icon::Information)
+                                   << QStringList{s("Вы имеете самую новую версию!")} << int(Icon::Information) << false
                                    << false;
     QTest::newRow("IntVer missing") << QByteArray("[Update]\r\nTxtVer=5.1\r\n") << true << true << yes
                                     << QStringList{s("Сервер обновлений не сообщил номер версии: файл ProgVer.ini не "
                                                      "содержит целого числа IntVer.")}
-                                    << int(Icon::Exclamation) << false;
+                                    << int(Icon::Exclamation) << false << false;
     QTest::newRow("IntVer not a number") << QByteArray("[Update]\r\nIntVer=2a\r\n") << true << true << yes
                                          << QStringList{s("Сервер обновлений не сообщил номер версии: файл "
                                                           "ProgVer.ini не содержит целого числа IntVer.")}
-                                         << int(Icon::Exclamation) << false;
+                                         << int(Icon::Exclamation) << false << false;
     QTest::newRow("greater, No") << QByteArray("[Update]\r\nIntVer=2\r\nTxtVer=5.1\r\n") << true << true
-                                 << QList<Answer>{Answer::No} << QStringList{offer} << int(Icon::Question) << false;
+                                 << QList<Answer>{Answer::No} << QStringList{offer} << int(Icon::Question) << false
+                                 << false;
     QTest::newRow("greater, TxtVer missing")
         << QByteArray("[Update]\r\nIntVer=2\r\n") << true << true << QList<Answer>{Answer::No}
-        << QStringList{s("Доступна версия , загрузить и установить?")} << int(Icon::Question) << false;
+        << QStringList{s("Доступна версия , загрузить и установить?")} << int(Icon::Question) << false << false;
     QTest::newRow("greater, Yes") << QByteArray("[Update]\r\nIntVer=2\r\nTxtVer=5.1\r\n") << true << true << yes
-                                  << QStringList{offer} << int(Icon::Question) << true;
+                                  << QStringList{offer} << int(Icon::Question) << true << false;
     QTest::newRow("checksum agrees") << QByteArray("[Update]\r\nIntVer=2\r\nTxtVer=5.1\r\nSha256=") +
                                             sha(Archive).toUpper().toLatin1() + "\r\n"
-                                     << true << true << yes << QStringList{offer} << int(Icon::Question) << true;
+                                     << true << true << yes << QStringList{offer} << int(Icon::Question) << true
+                                     << false;
     QTest::newRow("checksum disagrees")
         << QByteArray("[Update]\r\nIntVer=2\r\nTxtVer=5.1\r\nSha256=") + sha("other").toLatin1() + "\r\n"
         << true << true << yes
         << QStringList{offer, s("Архив обновления повреждён: его контрольная сумма не совпадает с указанной на "
                                 "сервере. Обновление не установлено.")}
-        << int(Icon::Question) << false;
+        << int(Icon::Question) << false << false;
     QTest::newRow("no archive on the server")
         << QByteArray("[Update]\r\nIntVer=2\r\nTxtVer=5.1\r\n") << false << true << yes
         << QStringList{offer, s("Архив обновления не загружен: Сервер ответил ошибкой 404: файла на нём нет или он "
                                 "недоступен.")}
-        << int(Icon::Question) << false;
+        << int(Icon::Question) << false << false;
     QTest::newRow("no installer command")
         << QByteArray("[Update]\r\nIntVer=2\r\nTxtVer=5.1\r\n") << true << false << yes
         << QStringList{offer, s("В папке программы нет файла instupd.cmd: обновление установить нельзя.")}
-        << int(Icon::Question) << false;
+        << int(Icon::Question) << false << false;
+    // Its files belong to the system: no installer is fetched or started, the version is named.
+    QTest::newRow("greater, installed copy")
+        << QByteArray("[Update]\r\nIntVer=2\r\nTxtVer=5.1\r\n") << true << true << yes
+        << QStringList{s("Доступна версия 5.1. Velquist установлен в систему: обновите его тем же способом, каким "
+                         "устанавливали (например, через apt).")}
+        << int(Icon::Information) << false << true;
 }
 
 void tst_ProgramUpdate::versions()
@@ -113,6 +122,7 @@ void tst_ProgramUpdate::versions()
     QFETCH(QStringList, texts);
     QFETCH(int, firstIcon);
     QFETCH(bool, installs);
+    QFETCH(bool, installedCopy);
 
     LoopbackServer server;
     QVERIFY(server.running());
@@ -126,6 +136,7 @@ void tst_ProgramUpdate::versions()
         files.append({s("instupd.cmd"), QByteArray("@echo off\r\n")});
     MainWindowFixture f({}, {}, files);
     f.t.context().BuildNumber = 1;
+    f.t.context().Installed = installedCopy;
     f.t.dialogs().answers = answers;
     QPointer<frmUpdate> window = openUpdateWindow(f);
     QVERIFY(window);
