@@ -16,6 +16,11 @@ bool writable(const QString& folder)
     return probe.open();
 }
 
+bool installedCopy(const QString& executableFolder)
+{
+    return QFileInfo::exists(executableFolder + QStringLiteral("/../share/velquist/installed"));
+}
+
 QString absolute(const QString& folder)
 {
     QDir dir(folder);
@@ -23,7 +28,7 @@ QString absolute(const QString& folder)
     return QDir::cleanPath(dir.absolutePath());
 }
 
-}  // namespace
+} // namespace
 
 QString resolve(const QString& dataDirOption, const QString& executableFolder)
 {
@@ -33,10 +38,17 @@ QString resolve(const QString& dataDirOption, const QString& executableFolder)
     if (!fromEnvironment.isEmpty())
         return absolute(fromEnvironment);
     // An installed copy never keeps its data beside the program, even where it could write there.
-    const bool installed = QFileInfo::exists(executableFolder + QStringLiteral("/../share/velquist/installed"));
-    if (!installed && writable(executableFolder))
+    if (!installedCopy(executableFolder) && writable(executableFolder))
         return QDir::cleanPath(executableFolder);
     return absolute(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
-}  // namespace ProgramFolder
+QString starter(const QString& executableFolder)
+{
+    const QString folder = QDir::cleanPath(executableFolder + (installedCopy(executableFolder)
+                                                                   ? QStringLiteral("/../share/velquist/starter")
+                                                                   : QStringLiteral("/starter")));
+    return QFileInfo(folder + QStringLiteral("/Velquist.dat")).isFile() ? folder : QString();
+}
+
+} // namespace ProgramFolder
