@@ -1,6 +1,7 @@
 """The program installed as a package installs it: into a prefix, started from there."""
 
 import os
+import sqlite3
 import subprocess
 
 from journey import eventually, expect
@@ -16,7 +17,7 @@ def journey_installed_copy(s):
     for path in ("bin/velquist", "share/applications/velquist.desktop",
                  "share/metainfo/example.velquist.Velquist.metainfo.xml",
                  "share/icons/hicolor/48x48/velquist.png", "share/icons/hicolor/256x256/velquist.png",
-                 "share/doc/velquist/copyright"):
+                 "share/doc/velquist/copyright", "share/velquist/starter/Velquist.dat"):
         expect(os.path.exists(os.path.join(prefix, path)), "the installation lacks %s" % path)
 
     s.program = os.path.join(prefix, "bin", "velquist")
@@ -32,6 +33,13 @@ def journey_installed_copy(s):
            "the installed copy should keep its catalogue in %s; found %s" % (data, os.listdir(s.root)))
     expect(not os.path.exists(os.path.join(prefix, "bin", "Velquist.dat")),
            "the installed copy must not write beside itself")
+    # Its first start copies the installed starter catalogue, pictures and all.
+    with sqlite3.connect("file:%s?mode=ro" % os.path.join(data, "Velquist.dat"), uri=True) as db:
+        count = db.execute("SELECT COUNT(*) FROM Programs").fetchone()[0]
+    expect(count > 0, "the installed copy should start with the starter catalogue's entries")
+    shots = os.path.join(data, "ScreenShots")
+    expect(eventually(lambda: os.path.isdir(shots) and os.listdir(shots)),
+           "the starter's pictures should be copied to %s" % shots)
 
 
 JOURNEYS = {
