@@ -1,32 +1,19 @@
 #!/usr/bin/env bash
-# Makes docs/main-window.png: the main window over a sample catalogue of a few hundred entries,
-# under a virtual display.
+# Makes docs/main-window.png: the main window over the starter catalogue with an entry shown, under
+# a virtual display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELQUIST_TESTS=OFF >/dev/null
-cmake --build build --target velquist
+cmake --build build --target velquist velquist_starter
 
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-tables="Games MobileGames MobilePhones OS Programs Tech WebSites Movie Other"
-{
-    for t in $tables; do echo "CREATE TABLE \"$t\" (\"Name\" VARCHAR(50), \"Ref\" TEXT);"; done
-    cat <<'SQL'
-INSERT INTO Programs (Name, Ref) VALUES
- ('Excel 97: авиасимулятор', 'Откройте пустой лист, нажмите F5, введите X97:L97 и Enter.' || char(13,10) || 'Затем Tab, и с Ctrl+Shift щёлкните по кнопке мастера диаграмм.'),
- ('Winamp: «Нуллсофт»', 'В окне «О программе» наберите на клавиатуре NULLSOFT.'),
- ('Google Earth', 'Ctrl+Alt+A открывает скрытый авиасимулятор.'),
- ('Windows 7', 'Папка «GodMode» с особым именем собирает все настройки в одном окне.'),
- ('Word 97: пинбол', 'Новый документ, слово Blue, выделить, жирный синий шрифт...'),
- ('Firefox: about:robots', 'Наберите about:robots в адресной строке.');
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)
-INSERT INTO Programs (Name, Ref)
-SELECT CASE i % 3 WHEN 0 THEN 'Программа ' || i WHEN 1 THEN 'Utility ' || i ELSE 'Редактор №' || i END,
-       'Секрет номер ' || i || ': удерживайте Shift и щёлкните по логотипу.' FROM n;
-SQL
-} | sqlite3 "$data/Velquist.dat"
-printf '[Main]\r\nSplashScreen=0\r\nRunCount=7\r\n' > "$data/Options.ini"
+# The catalogue and pictures a first start copies, without the first start's warning in the way;
+# the partner banner hidden (adds=1) so that the entry's text shows whole.
+cp build/starter/Velquist.dat "$data/"
+cp -r build/starter/ScreenShots "$data/"
+printf '[Main]\r\nSplashScreen=0\r\nRunCount=7\r\nadds=1\r\n' > "$data/Options.ini"
 
 out="$PWD/docs/main-window.png"
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
@@ -34,6 +21,10 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
     pid=\$!
     sleep 3
     # The window is centred on the 1024 x 768 screen; there is no window manager to frame it.
+    # A click into the search box and the first letters of a title select it and show its text.
+    xdotool mousemove 287 125 click 1
+    xdotool type --delay 80 Excel
+    sleep 1
     import -window root -crop 721x551+151+108 +repage '$out'
     kill \$pid
 "

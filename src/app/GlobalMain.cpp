@@ -3,6 +3,8 @@
 #include "platform/AppContext.h"
 #include "platform/FileSystem.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace GlobalMain {
@@ -32,9 +34,35 @@ bool fail(AppContext& context, const QString& message)
     return false;
 }
 
+// The copies are the user's own, to change and delete, whatever the installed files' permissions.
+void makeWritable(const QString& path)
+{
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+}
+
+// The catalogue as a copy of the starter catalogue, and the starter's pictures beside it; false
+// when the catalogue could not be copied (QFile::copy leaves nothing behind then).
+bool copyStarter(const QString& starter, const AppPaths& paths)
+{
+    if (!QFile::copy(starter + QStringLiteral("/Velquist.dat"), paths.catalogue()))
+        return false;
+    makeWritable(paths.catalogue());
+    const QDir pictures(starter + QStringLiteral("/ScreenShots"));
+    const QStringList names = pictures.entryList(QDir::Files);
+    if (names.isEmpty() || !QDir().mkpath(paths.screenshots()))
+        return true;
+    for (const QString& name : names) {
+        // QFile::copy never replaces a file: a picture of the user's own under the same name stays.
+        const QString target = paths.screenshots() + QLatin1Char('/') + name;
+        if (QFile::copy(pictures.filePath(name), target))
+            makeWritable(target);
+    }
+    return true;
+}
+
 } // namespace
 
-bool start(AppContext& context, WindowLauncher& launcher)
+bool start(AppContext& context, WindowLauncher& launcher, const QString& starter)
 {
     context.BuildNumber = 1;
 
@@ -53,9 +81,12 @@ bool start(AppContext& context, WindowLauncher& launcher)
     if (!FileExists(catalogue)) {
         context.dialogs().message(nullptr, missingCatalogueMessage(), UserDialogs::Buttons::Ok,
                                   UserDialogs::Icon::Exclamation);
-        const StoreResult created = CatalogueStore::CreateCatalogue(catalogue);
-        if (!created.ok)
-            return fail(context, created.error);
+        // Without a usable starter the catalogue starts empty, as it always did.
+        if (starter.isEmpty() || !copyStarter(starter, context.paths())) {
+            const StoreResult created = CatalogueStore::CreateCatalogue(catalogue);
+            if (!created.ok)
+                return fail(context, created.error);
+        }
     }
 
     const StoreResult opened = context.catalogue().open();

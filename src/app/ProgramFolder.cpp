@@ -43,4 +43,12 @@ QString resolve(const QString& dataDirOption, const QString& executableFolder)
     return absolute(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
+QString starter(const QString& executableFolder)
+{
+    const QString folder =
+        QDir::cleanPath(executableFolder + (installed(executableFolder) ? QStringLiteral("/../share/velquist/starter")
+                                                                        : QStringLiteral("/starter")));
+    return QFileInfo(folder + QStringLiteral("/Velquist.dat")).isFile() ? folder : QString();
+}
+
 } // namespace ProgramFolder

@@ -12,4 +12,9 @@ QString resolve(const QString& dataDirOption, const QString& executableFolder);
 // marker in share/velquist beside bin/).
 bool installed(const QString& executableFolder);
 
+// The folder of the starter catalogue a first start copies (its Velquist.dat and ScreenShots/):
+// starter/ beside the program file in the build folder, share/velquist/starter/ of an installed
+// copy. Empty when there is none.
+QString starter(const QString& executableFolder);
+
 } // namespace ProgramFolder

@@ -16,16 +16,18 @@
 
 namespace {
 
-const char* const Usage = "Usage: velquist [--data-dir DIR]\n"
+const char* const Usage = "Usage: velquist [--data-dir DIR] [--empty-catalogue]\n"
                           "\n"
                           "Velquist, a desktop catalogue of Easter eggs.\n"
                           "\n"
-                          "  --data-dir DIR  keep the catalogue, settings and pictures in DIR\n"
-                          "                  (also: environment variable VELQUIST_DATA_DIR)\n"
-                          "  -h, --help      show this text\n"
-                          "  --version       show the program's version\n"
+                          "  --data-dir DIR     keep the catalogue, settings and pictures in DIR\n"
+                          "                     (also: environment variable VELQUIST_DATA_DIR)\n"
+                          "  --empty-catalogue  at a first start, make an empty catalogue instead of\n"
+                          "                     the starter catalogue\n"
+                          "  -h, --help         show this text\n"
+                          "  --version          show the program's version\n"
                           "\n"
-                          "Without either, the program keeps its files beside the program file; an installed\n"
+                          "Without --data-dir, the program keeps its files beside the program file; an installed\n"
                           "copy, or one whose folder is not writable, keeps them in the user's data folder\n"
                           "(~/.local/share/Velquist).\n";
 
@@ -44,6 +46,7 @@ bool hasDisplay()
 int main(int argc, char* argv[])
 {
     QString dataDir;
+    bool emptyCatalogue = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(Usage, stdout);
@@ -65,6 +68,8 @@ int main(int argc, char* argv[])
             dataDir = QString::fromLocal8Bit(argv[++i]);
         } else if (std::strncmp(argv[i], "--data-dir=", 11) == 0) {
             dataDir = QString::fromLocal8Bit(argv[i] + 11);
+        } else if (std::strcmp(argv[i], "--empty-catalogue") == 0) {
+            emptyCatalogue = true;
         }
     }
     if (!hasDisplay()) {
@@ -110,7 +115,8 @@ int main(int argc, char* argv[])
         }
     });
     MainLauncher launcher(context);
-    if (!GlobalMain::start(context, launcher))
+    const QString starter = emptyCatalogue ? QString() : ProgramFolder::starter(executableFolder);
+    if (!GlobalMain::start(context, launcher, starter))
         return 1;
     return app.exec();
 }

@@ -2,6 +2,7 @@
 #include "app/MainLauncher.h"
 #include "app/ProgramFolder.h"
 #include "presentation/frmLogo.h"
+#include "support/RawCatalogue.h"
 #include "support/ReadOnlyFile.h"
 #include "support/TestContext.h"
 #include "support/UserInput.h"
@@ -42,6 +43,48 @@ private:
     int* m_count;
 };
 
+// A starter catalogue as a package installs it: read-only, with pictures.
+class Starter {
+public:
+    Starter()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("Velquist.dat"));
+        QVERIFY(CatalogueStore::CreateCatalogue(file).ok);
+        {
+            CatalogueStore store(file);
+            QVERIFY(store.open().ok);
+            QVERIFY(store
+                        .insertBatch(QStringLiteral("Games"), {{QStringLiteral("Тетрис"), QStringLiteral("F1")},
+                                                               {QStringLiteral("Сапёр"), QStringLiteral("xyzzy")}})
+                        .ok);
+            QVERIFY(store.insertBatch(QStringLiteral("Programs"), {{QStringLiteral("Блокнот"), QStringLiteral(".LOG")}})
+                        .ok);
+        }
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("ScreenShots")));
+        for (const QString& name : {QStringLiteral("Тетрис.png"), QStringLiteral("Сапёр_2.png")}) {
+            const QString picture = m_dir.filePath(QStringLiteral("ScreenShots/") + name);
+            QFile out(picture);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("starter " + name.toUtf8());
+            out.close();
+            QVERIFY(QFile::setPermissions(picture, ReadOnly));
+        }
+        QVERIFY(QFile::setPermissions(file, ReadOnly));
+    }
+
+    QString folder() const { return m_dir.path(); }
+
+private:
+    static constexpr QFileDevice::Permissions ReadOnly =
+        QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QTemporaryDir m_dir;
+};
+
+QStringList listed(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
 } // namespace
 
 class tst_GlobalMain : public QObject {
@@ -69,6 +112,117 @@ private slots:
         QCOMPARE(t.context().ProgVersion, QStringLiteral("5.0"));
         QCOMPARE(t.context().FullVersion, QStringLiteral("5.0.500"));
         QVERIFY(t.context().catalogue().isOpen());
+    }
+
+    // The first start fills the new catalogue from the starter catalogue; without one (the
+    // --empty-catalogue start, or a starter folder that lost its catalogue) it starts empty. The
+    // warning comes first and alone either way, and the catalogue has exactly its nine tables.
+    void firstStartFillsTheCatalogueFromTheStarter_data()
+    {
+        QTest::addColumn<QString>("starter");
+        QTest::addColumn<QStringList>("games");
+        QTest::addColumn<QStringList>("pictures");
+        QTest::newRow("starter") << QStringLiteral("starter")
+                                 << QStringList{QStringLiteral("Сапёр"), QStringLiteral("Тетрис")}
+                                 << QStringList{QStringLiteral("Сапёр_2.png"), QStringLiteral("Тетрис.png")};
+        QTest::newRow("no starter") << QString() << QStringList() << QStringList();
+        QTest::newRow("starter folder without its catalogue")
+            << QStringLiteral("empty folder") << QStringList() << QStringList();
+    }
+
+    void firstStartFillsTheCatalogueFromTheStarter()
+    {
+        QFETCH(QString, starter);
+        QFETCH(QStringList, games);
+        QFETCH(QStringList, pictures);
+        Starter installed;
+        QTemporaryDir emptyFolder;
+        const QString folder = starter == QStringLiteral("starter")        ? installed.folder()
+                               : starter == QStringLiteral("empty folder") ? emptyFolder.path()
+                                                                           : QString();
+        TestContext t(false);
+        const QString file = t.context().paths().catalogue();
+        bool existedAtWarning = true;
+        t.dialogs().onMessage = [&](const ShownMessage&) { existedAtWarning = QFile::exists(file); };
+        RecordingLauncher launcher;
+
+        QVERIFY(GlobalMain::start(t.context(), launcher, folder));
+
+        // Nothing but the warning: a copy that came out read-only would add a second message.
+        QCOMPARE(t.dialogs().texts(), QStringList{GlobalMain::missingCatalogueMessage()});
+        QVERIFY(!existedAtWarning);
+        QCOMPARE(launcher.shown, QStringList{QStringLiteral("splash")});
+        {
+            RawCatalogue raw(file);
+            QStringList tables =
+                raw.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+            QCOMPARE(tables, (QStringList{QStringLiteral("Games"), QStringLiteral("MobileGames"),
+                                          QStringLiteral("MobilePhones"), QStringLiteral("Movie"), QStringLiteral("OS"),
+                                          QStringLiteral("Other"), QStringLiteral("Programs"), QStringLiteral("Tech"),
+                                          QStringLiteral("WebSites")}));
+            QCOMPARE(raw.column(QStringLiteral("SELECT Name FROM Games ORDER BY Name")), games);
+        }
+        QCOMPARE(listed(t.context().paths().screenshots()), pictures);
+        // The copies are the user's to change, whatever the installed files' permissions.
+        QVERIFY(QFile::permissions(file) & QFileDevice::WriteOwner);
+        for (const QString& picture : pictures)
+            QVERIFY(QFile::permissions(t.context().paths().screenshots() + QLatin1Char('/') + picture) &
+                    QFileDevice::WriteOwner);
+        QVERIFY(!t.context().catalogue().isReadOnly());
+        QVERIFY(
+            t.context().catalogue().add(QStringLiteral("Games"), QStringLiteral("Пасьянс"), QStringLiteral("F2")).ok);
+    }
+
+    // A picture the user already has under a starter picture's name is never replaced.
+    void firstStartKeepsTheUsersOwnPictures()
+    {
+        Starter installed;
+        TestContext t(false);
+        QVERIFY(QDir(t.folder()).mkdir(QStringLiteral("ScreenShots")));
+        t.writeFile(QStringLiteral("ScreenShots/Тетрис.png"), QByteArray("mine"));
+        RecordingLauncher launcher;
+
+        QVERIFY(GlobalMain::start(t.context(), launcher, installed.folder()));
+
+        QCOMPARE(listed(t.context().paths().screenshots()),
+                 (QStringList{QStringLiteral("Сапёр_2.png"), QStringLiteral("Тетрис.png")}));
+        QFile mine(t.file(QStringLiteral("ScreenShots/Тетрис.png")));
+        QVERIFY(mine.open(QIODevice::ReadOnly));
+        QCOMPARE(mine.readAll(), QByteArray("mine"));
+    }
+
+    // The starter catalogue lies beside the program in the build folder and under share/velquist of
+    // an installed copy, which never looks beside itself.
+    void starterFolderIsFound_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("build folder") << QStringList{QStringLiteral("bin/starter/Velquist.dat")}
+                                      << QStringLiteral("bin/starter");
+        QTest::newRow("installed") << QStringList{QStringLiteral("share/velquist/installed"),
+                                                  QStringLiteral("share/velquist/starter/Velquist.dat")}
+                                   << QStringLiteral("share/velquist/starter");
+        QTest::newRow("installed, a starter only beside the program")
+            << QStringList{QStringLiteral("share/velquist/installed"), QStringLiteral("bin/starter/Velquist.dat")}
+            << QString();
+        QTest::newRow("a starter folder without its catalogue")
+            << QStringList{QStringLiteral("bin/starter/ScreenShots/Тетрис.png")} << QString();
+        QTest::newRow("none") << QStringList() << QString();
+    }
+
+    void starterFolderIsFound()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, found);
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("bin")));
+        for (const QString& name : files) {
+            QVERIFY(QDir(root.path()).mkpath(QFileInfo(name).path()));
+            QFile file(root.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString bin = root.filePath(QStringLiteral("bin"));
+        QCOMPARE(ProgramFolder::starter(bin), found.isEmpty() ? QString() : root.filePath(found));
     }
 
     void existingCatalogueStartsWithoutWarning()

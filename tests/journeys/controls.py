@@ -89,9 +89,9 @@ class MainWindow:
         return sum(1 for y in range(h) if self._highlighted(shot.pixel(w // 2, y)))
 
 
-def first_start(session):
+def first_start(session, *args):
     """The first start over an empty folder: the warning, then the main window."""
-    session.start()
+    session.start(*args)
     box = session.window(r"Velquist", timeout=15)
     text = box.read("first-start-warning")
     expect("файл" in text.lower() and "обновлений" in text.lower(),

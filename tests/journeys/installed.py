@@ -2,6 +2,7 @@
 copy installed from the Debian package itself."""
 
 import os
+import sqlite3
 import subprocess
 
 from controls import MainWindow
@@ -50,7 +51,8 @@ def journey_installed_copy(s):
     for path in ["bin/velquist", "bin/velquist-publish", "share/applications/org.velquist.velquist.desktop",
                  "share/metainfo/org.velquist.velquist.metainfo.xml", "share/icons/hicolor/scalable/apps/velquist.svg",
                  "share/man/man1/velquist.1.gz", "share/man/man1/velquist-publish.1.gz",
-                 "share/doc/velquist/copyright", "share/doc/velquist/changelog.Debian.gz"] + [
+                 "share/doc/velquist/copyright", "share/doc/velquist/changelog.Debian.gz",
+                 "share/velquist/starter/Velquist.dat"] + [
                      "share/icons/hicolor/%dx%d/apps/velquist.png" % (n, n) for n in ICON_SIZES]:
         expect(os.path.exists(os.path.join(prefix, path)), "the installation lacks %s" % path)
 

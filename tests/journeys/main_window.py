@@ -108,7 +108,8 @@ def file_dialog(session, title, path):
 
 
 def journey_first_start(s):
-    main = first_start(s)
+    # The empty start the option keeps; the starter catalogue's start has a journey of its own.
+    main = first_start(s, "--empty-catalogue")
     tables = sorted(name for (name,) in s.catalogue("SELECT name FROM sqlite_master WHERE type = 'table'"))
     expect(tables == sorted(TABLES), "the new catalogue should hold the nine tables, holds %s" % tables)
     shows(main, "Приветствуем в программе Velquist", "welcome")
@@ -119,7 +120,7 @@ def journey_first_start(s):
 
 
 def journey_add_and_click(s):
-    main = first_start(s)
+    main = first_start(s, "--empty-catalogue")
     add_entries(main, [SAMPLE[2], SAMPLE[0]])
     eventually(lambda: len(stored(s)) == 2)
     expect(stored(s) == dict([SAMPLE[2], SAMPLE[0]]), "the catalogue should hold both entries: %s" % stored(s))

@@ -21,9 +21,10 @@ import single_copy  # noqa: E402
 import installed  # noqa: E402
 import update  # noqa: E402
 import find  # noqa: E402
+import starter  # noqa: E402
 
 JOURNEYS = {}
-for module in (main_window, options_tools, update, presentation, single_copy, installed, find):
+for module in (main_window, options_tools, update, presentation, single_copy, installed, find, starter):
     JOURNEYS.update(module.JOURNEYS)
 # Runnable by name but not listed, so CTest does not run them against the build.
 UNLISTED = dict(installed.PACKAGE_JOURNEYS)
