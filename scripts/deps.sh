@@ -5,7 +5,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev curl
     sqlite3 xvfb xauth imagemagick poppler-utils fonts-dejavu-core fonts-liberation
-    qt6-translations-l10n xdotool x11-xserver-utils tesseract-ocr tesseract-ocr-rus python3
+    qt6-translations-l10n xdotool x11-xserver-utils x11-utils openbox tesseract-ocr tesseract-ocr-rus python3
     clang libclang-rt-14-dev desktop-file-utils appstream
     qt6-multimedia-dev libqt6multimedia6 libopenmpt-dev libopenmpt0 libstemmer-dev libsqlite3-dev
     dpkg-dev file gzip lintian man-db

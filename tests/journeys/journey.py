@@ -108,8 +108,24 @@ class Session:
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("WAYLAND_DISPLAY", None)
         self.keyboard_with_cyrillic()
+        self.wm = self.window_manager()
         self.process = None
         self.log = None
+
+    def window_manager(self):
+        """A person's desktop has one: it frames, places and focuses the windows, and a program must work
+        with it. Returns once it has taken the screen."""
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+        deadline = time.time() + 10
+        while time.time() < deadline:
+            probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env, capture_output=True,
+                                   text=True)
+            if "window id" in probe.stdout:
+                return wm
+            time.sleep(0.05)
+        wm.kill()
+        raise JourneyFailure("the window manager did not start")
 
     def keyboard_with_cyrillic(self):
         """Puts every Cyrillic letter on a key of its own. Without this, xdotool types each letter by
@@ -147,6 +163,11 @@ class Session:
                 self.process.wait(5)
             except subprocess.TimeoutExpired:
                 self.process.kill()
+        self.wm.terminate()
+        try:
+            self.wm.wait(5)
+        except subprocess.TimeoutExpired:
+            self.wm.kill()
         self.xserver.terminate()
         try:
             self.xserver.wait(5)
@@ -168,11 +189,14 @@ class Session:
         ids = self.xdotool("search", "--onlyvisible", "--classname", ".", check=False).split()
         for wid in dict.fromkeys(ids):
             name = self.xdotool("getwindowname", wid, check=False).strip()
-            geometry = self.xdotool("getwindowgeometry", "--shell", wid, check=False)
-            values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
+            # xwininfo, not xdotool's geometry: under a window manager's frame xdotool counts the
+            # frame's offset twice.
+            info = subprocess.run(["xwininfo", "-id", wid], env=self.env, capture_output=True, text=True).stdout
+            values = dict(re.findall(r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s*(-?\d+)",
+                                     info, re.M))
             try:
-                window = Window(self, wid, name, int(values["X"]), int(values["Y"]), int(values["WIDTH"]),
-                                int(values["HEIGHT"]))
+                window = Window(self, wid, name, int(values["Absolute upper-left X"]),
+                                int(values["Absolute upper-left Y"]), int(values["Width"]), int(values["Height"]))
             except (KeyError, ValueError):
                 continue
             if window.width > 8 and window.height > 8:
