@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t firstBreak = input.find('\x1f');
     const size_t secondBreak = firstBreak == std::string::npos ? std::string::npos : input.find('\x1f', firstBreak + 1);
     const std::string typed = input.substr(0, firstBreak);
-    const std::string title = firstBreak == std::string::npos ? std::string() : input.substr(firstBreak + 1, secondBreak - firstBreak - 1);
+    const std::string title =
+        firstBreak == std::string::npos ? std::string() : input.substr(firstBreak + 1, secondBreak - firstBreak - 1);
     const std::string text = secondBreak == std::string::npos ? std::string() : input.substr(secondBreak + 1);
 
     const FindQuery query = FindQuery::parse(QString::fromUtf8(typed.data(), static_cast<qsizetype>(typed.size())));

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds Velquist and runs every test twice: a plain build, then one with AddressSanitizer and
+# Checks the formatting, builds Velquist and runs every test twice: a plain build, then one with AddressSanitizer and
 # UndefinedBehaviorSanitizer, then a few seconds of each fuzz target. Between the two, the Debian
 # package is built, installed on this machine, used and removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
+scripts/check-format.sh
 jobs=$(nproc)
 
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELQUIST_TESTS=ON -DVELQUIST_BENCH=ON -DVELQUIST_WERROR=ON >/dev/null

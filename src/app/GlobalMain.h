@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Version.h"
 #include "platform/WindowLauncher.h"
 
 #include <QString>
@@ -7,10 +8,6 @@
 class AppContext;
 
 namespace GlobalMain {
-
-inline constexpr int VersionMajor = 5;
-inline constexpr int VersionMinor = 0;
-inline constexpr int VersionRevision = 500;
 
 QString programVersion();
 QString fullVersion();

@@ -1,19 +1,13 @@
 #include "platform/AppContext.h"
 
 AppContext::AppContext(const QString& programFolder, Services services)
-    : m_paths{programFolder},
-      m_ini(programFolder),
-      m_settings(m_ini),
-      m_links(WebLinks::load(programFolder)),
-      m_catalogue(m_paths.catalogue()),
-      m_services(std::move(services))
+    : m_paths{programFolder}, m_ini(programFolder), m_settings(m_ini), m_links(WebLinks::load(programFolder)),
+      m_catalogue(m_paths.catalogue()), m_services(std::move(services))
 {
     // A service left out is a fault of the program's own wiring: stop at once and say which.
     const std::pair<const char*, bool> present[] = {
-        {"dialogs", bool(m_services.dialogs)},
-        {"shell", bool(m_services.shell)},
-        {"programEnd", bool(m_services.programEnd)},
-        {"commonDialogs", bool(m_services.commonDialogs)},
+        {"dialogs", bool(m_services.dialogs)},       {"shell", bool(m_services.shell)},
+        {"programEnd", bool(m_services.programEnd)}, {"commonDialogs", bool(m_services.commonDialogs)},
         {"downloader", bool(m_services.downloader)},
     };
     for (const auto& [name, set] : present) {

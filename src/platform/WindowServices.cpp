@@ -1,11 +1,10 @@
 #include "platform/WindowServices.h"
 
 #include "catalogue/TitleListModel.h"
-
 #include "platform/Artwork.h"
 #include "platform/Shell.h"
-#include "settings/Settings.h"
 #include "settings/Readings.h"
+#include "settings/Settings.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -131,7 +130,7 @@ void setTopmost(QWidget* window, bool on)
         window->show();
 }
 
-}  // namespace
+} // namespace
 
 void MakeTopmost(QWidget* window)
 {
@@ -208,4 +207,4 @@ void HideTitleBar(QWidget* window)
     window->update();
 }
 
-}  // namespace WindowServices
+} // namespace WindowServices

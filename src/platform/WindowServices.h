@@ -36,4 +36,4 @@ void ApplyWindowSettings(const Settings& settings, QWidget* window);
 // Whether this windowing system can show translucent windows.
 bool translucencySupported();
 
-}  // namespace WindowServices
+} // namespace WindowServices

@@ -19,19 +19,19 @@ QString hostOf(const QString& address)
     return url.host().isEmpty() ? address : url.host();
 }
 
-}  // namespace
+} // namespace
 
 WebLinks WebLinks::load(const QString& programFolder)
 {
     WebLinks links;
     const QString path = programFolder + QStringLiteral("/Links.ini");
     const QString section = QStringLiteral("Links");
-    links.partnerSite = withoutTrailingSlash(
-        IniFile::read(path, section, QStringLiteral("PartnerSite"), links.partnerSite, 254));
-    links.productSite = withoutTrailingSlash(
-        IniFile::read(path, section, QStringLiteral("ProductSite"), links.productSite, 254));
-    links.updateServer = withoutTrailingSlash(
-        IniFile::read(path, section, QStringLiteral("UpdateServer"), links.updateServer, 254));
+    links.partnerSite =
+        withoutTrailingSlash(IniFile::read(path, section, QStringLiteral("PartnerSite"), links.partnerSite, 254));
+    links.productSite =
+        withoutTrailingSlash(IniFile::read(path, section, QStringLiteral("ProductSite"), links.productSite, 254));
+    links.updateServer =
+        withoutTrailingSlash(IniFile::read(path, section, QStringLiteral("UpdateServer"), links.updateServer, 254));
     links.authorMail = IniFile::read(path, section, QStringLiteral("AuthorMail"), links.authorMail, 254);
     links.messengers1 = IniFile::read(path, section, QStringLiteral("Messengers1"), links.messengers1, 254);
     links.messengers2 = IniFile::read(path, section, QStringLiteral("Messengers2"), links.messengers2, 254);

@@ -1,22 +1,22 @@
+#include "catalogue/TitleListModel.h"
+#include "presentation/frmLogo2.h"
 #include "support/MainWindowFixture.h"
 #include "support/RawCatalogue.h"
 #include "support/UserInput.h"
-#include "catalogue/TitleListModel.h"
-#include "presentation/frmLogo2.h"
 #include "tools/Form1.h"
 #include "ui/main/frmMain.h"
 #include "widgets/VistaButton.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QPointer>
-#include <QPushButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
