@@ -15,9 +15,9 @@
 #include "catalogue/TitleListModel.h"
 #include "platform/AppContext.h"
 #include "ui/main/frmMain.h"
+#include "ui/update/frmUpdate.h"
 #include "update/ServerTree.h"
 #include "update/UpdateProtocol.h"
-#include "update/frmUpdate.h"
 #include "widgets/VistaButton.h"
 
 #include <QApplication>
@@ -121,7 +121,7 @@ int main(int argc, char* argv[])
         qFatal("the server tree could not be written");
 
     QProcess server;
-    server.start(QStringLiteral("python3"), {QStringLiteral(VELQUIST_SOURCE_DIR "/tests/update/update_server.py"),
+    server.start(QStringLiteral("python3"), {QStringLiteral(VELQUIST_SOURCE_DIR "/tests/support/update_server.py"),
                                              QStringLiteral("--root"), root});
     for (int i = 0; i < 100 && !server.canReadLine(); ++i)
         server.waitForReadyRead(100);

@@ -1,4 +1,4 @@
-#include "platform/Downloader.h"
+#include "net/Downloader.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "catalogue/CatalogueStore.h"
+#include "net/Downloader.h"
 #include "platform/CommonDialogBackend.h"
-#include "platform/Downloader.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Shell.h"
 #include "platform/UserDialogs.h"

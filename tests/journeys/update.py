@@ -13,7 +13,7 @@ from journey import JourneyFailure, eventually, expect, expect_text, similar
 from controls import UPDATE, region
 from main_window import SAMPLE, seeded
 
-SERVER_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "update", "update_server.py")
+SERVER_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "update_server.py")
 
 # The update window, in twips.
 UPDATE_WINDOW = r"Обновление базы - Программы"

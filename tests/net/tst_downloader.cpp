@@ -1,6 +1,6 @@
-#include "platform/Downloader.h"
+#include "net/Downloader.h"
+#include "support/LoopbackServer.h"
 #include "support/ProcessMemory.h"
-#include "update/LoopbackServer.h"
 
 #include <QDir>
 #include <QSignalSpy>

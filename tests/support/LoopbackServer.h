@@ -1,6 +1,6 @@
 #pragma once
 
-// A real web server on loopback for the update tests: tests/update/update_server.py over a folder
+// A real web server on loopback for the update tests: tests/support/update_server.py over a folder
 // of the test's own. Files are named by raw bytes, so entry files can carry Windows-1251 names.
 #include <QByteArray>
 #include <QDir>
@@ -20,7 +20,7 @@ class LoopbackServer {
 public:
     LoopbackServer()
     {
-        const QString script = QStringLiteral(VELQUIST_TESTS_DIR "/update/update_server.py");
+        const QString script = QStringLiteral(VELQUIST_TESTS_DIR "/support/update_server.py");
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral("python3"), {script, QStringLiteral("--root"), m_root.path()});
         if (!m_process.waitForStarted(10000))

@@ -16,7 +16,7 @@
 #include "settings/LanguageKeys.h"
 #include "settings/Settings.h"
 #include "tools/Form1.h"
-#include "update/frmUpdate.h"
+#include "ui/update/frmUpdate.h"
 #include "widgets/Twips.h"
 #include "widgets/VistaButton.h"
 #include "widgets/WindowKit.h"

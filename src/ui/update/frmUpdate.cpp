@@ -1,4 +1,4 @@
-#include "update/frmUpdate.h"
+#include "ui/update/frmUpdate.h"
 
 #include "platform/AppContext.h"
 #include "platform/Localisation.h"

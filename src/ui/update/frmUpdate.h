@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/CatalogueStore.h"
-#include "platform/Downloader.h"
+#include "net/Downloader.h"
 #include "update/UpdateProtocol.h"
 
 #include <QPointer>

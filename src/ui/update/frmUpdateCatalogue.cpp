@@ -2,8 +2,8 @@
 // and their insertion.
 #include "catalogue/TitleListModel.h"
 #include "platform/AppContext.h"
+#include "ui/update/frmUpdate.h"
 #include "update/UpdateProtocol.h"
-#include "update/frmUpdate.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The program update: the server's version file, the archive, the installer command, the end.
 #include "platform/AppContext.h"
+#include "ui/update/frmUpdate.h"
 #include "update/UpdateProtocol.h"
-#include "update/frmUpdate.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>

@@ -4,7 +4,7 @@
 #include "support/MainWindowFixture.h"
 #include "support/UserInput.h"
 #include "ui/main/frmMain.h"
-#include "update/frmUpdate.h"
+#include "ui/update/frmUpdate.h"
 #include "widgets/VistaButton.h"
 
 #include <QComboBox>

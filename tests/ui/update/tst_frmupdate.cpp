@@ -1,11 +1,11 @@
 #include "catalogue/TitleListModel.h"
+#include "support/LoopbackServer.h"
 #include "support/MainWindowFixture.h"
 #include "support/ProcessMemory.h"
 #include "support/RawCatalogue.h"
 #include "support/ReadOnlyFile.h"
 #include "support/UserInput.h"
-#include "update/LoopbackServer.h"
-#include "update/UpdateWindowDriver.h"
+#include "ui/update/UpdateWindowDriver.h"
 
 #include <QDir>
 #include <QDirIterator>

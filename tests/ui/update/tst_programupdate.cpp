@@ -1,7 +1,7 @@
+#include "support/LoopbackServer.h"
 #include "support/MainWindowFixture.h"
 #include "support/UserInput.h"
-#include "update/LoopbackServer.h"
-#include "update/UpdateWindowDriver.h"
+#include "ui/update/UpdateWindowDriver.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "catalogue/CatalogueStore.h"
+#include "support/LoopbackServer.h"
 #include "support/MainWindowFixture.h"
 #include "support/RawCatalogue.h"
 #include "support/UserInput.h"
-#include "update/LoopbackServer.h"
+#include "ui/update/UpdateWindowDriver.h"
 #include "update/ServerTree.h"
-#include "update/UpdateWindowDriver.h"
 
 #include <QCryptographicHash>
 #include <QDir>
