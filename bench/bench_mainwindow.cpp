@@ -137,7 +137,7 @@ int main(int argc, char* argv[])
     frmMain window(*context);
     window.Form_Load();
     window.show();
-    context->TableName = QStringLiteral("Games");
+    window.TableName = QStringLiteral("Games");
     // At the first start the find index is made in the background; the program's usual state is
     // with it made. A switch while it is being made is reported on its own.
     const double loadWhileIndexingMs = medianMs(3, [&] { window.LoadDB(); });

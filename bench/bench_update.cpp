@@ -195,10 +195,11 @@ int main(int argc, char* argv[])
         QFile::copy(localCatalogue, folder.filePath(QStringLiteral("Velquist.dat")));
         auto context = makeContext(folder.path());
         context->catalogue().open();
-        context->TableName = QStringLiteral("Games");
         frmMain window(*context);
+        window.TableName = QStringLiteral("Games");
         window.titles().setRows(rows);
-        QPointer<frmUpdate> update = frmUpdate::open(*context, &window, window.titles(), QStringLiteral("Игры"));
+        QPointer<frmUpdate> update =
+            frmUpdate::open(*context, &window, window.titles(), QStringLiteral("Игры"), window.TableName);
         QObject::connect(update, &frmUpdate::entriesAdded, &window, &frmMain::addUpdatedEntries);
         update->cmbServer->setEditText(base);
         emit update->Command1->Click();

@@ -60,14 +60,11 @@ public:
     CommonDialogBackend& commonDialogs() { return *m_services.commonDialogs; }
     Downloader& downloader() { return *m_services.downloader; }
 
-    // Program-wide variables.
+    // Program-wide variables. What one window shows (the category, the entry, the picture) is not
+    // among them: it travels to the next window as arguments of its opener.
     qint32 BuildNumber = 0;
     QString ProgVersion;
     QString FullVersion;
-    QString TableName;
-    QString ItemName;
-    QString ScreenFile;
-    bool ScreenFromList = false;
     // An installed copy (a package, or an install into a prefix) is updated by whoever installed it,
     // never by the program's own installer.
     bool Installed = false;

@@ -11,9 +11,10 @@
 #include <QMouseEvent>
 #include <QScreen>
 
-frmScreen::frmScreen(AppContext& context, QWidget* owner, const QStringList& list, int index)
+frmScreen::frmScreen(AppContext& context, QWidget* owner, const QString& ScreenFile, const QString& ItemName,
+                     const QStringList& list, int index)
     : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint), m_context(context),
-      m_list(list), m_openedIndex(index)
+      ScreenFile(ScreenFile), ItemName(ItemName), ScreenFromList(!list.isEmpty()), m_list(list), m_openedIndex(index)
 {
     setObjectName(QStringLiteral("frmScreen"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -26,10 +27,11 @@ frmScreen::frmScreen(AppContext& context, QWidget* owner, const QStringList& lis
     Image1->installEventFilter(this);
 }
 
-frmScreen* frmScreen::open(AppContext& context, QWidget* owner, const QStringList& list, int index)
+frmScreen* frmScreen::open(AppContext& context, QWidget* owner, const QString& ScreenFile, const QString& ItemName,
+                           const QStringList& list, int index)
 {
     frmScreen* viewer = context.window<frmScreen>([&]() -> frmScreen* {
-        auto* made = new frmScreen(context, owner, list, index);
+        auto* made = new frmScreen(context, owner, ScreenFile, ItemName, list, index);
         if (made->Form_Load())
             return made;
         delete made;
@@ -47,23 +49,23 @@ frmScreen* frmScreen::open(AppContext& context, QWidget* owner, const QStringLis
 bool frmScreen::Form_Load()
 {
     WindowServices::SetWindowIcons(this, QStringLiteral("AAA"), false);
-    if (m_context.ScreenFromList) {
+    if (ScreenFromList) {
         ScreenIndex = m_openedIndex;
         ScreenLast = int(m_list.size()) - 1;
     }
     // The picture is read first, so a file that cannot be shown never opens an empty window.
-    const QImage picture = readPicture(m_context.ScreenFile);
+    const QImage picture = readPicture(ScreenFile);
     if (picture.isNull())
         return false;
     WindowServices::HideTitleBar(this);
     const QSize before = frameGeometry().size();
     const bool padonak =
         LanguageKeys::classify(m_context.settings().text(Option::Lang)) == LanguageKeys::Choice::Alternative;
-    setWindowTitle((padonak ? QStringLiteral("Малюног к ") : QStringLiteral("Скриншот к ")) + m_context.ItemName);
+    setWindowTitle((padonak ? QStringLiteral("Малюног к ") : QStringLiteral("Скриншот к ")) + ItemName);
     const QSize after = frameGeometry().size();
     FrameExtraW = after.width() - before.width();
     FrameExtraH = after.height() - before.height();
-    display(m_context.ScreenFile, picture);
+    display(ScreenFile, picture);
     ApplyViewerSettings();
     return true;
 }
@@ -151,12 +153,12 @@ void frmScreen::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Down:
     case Qt::Key_Right:
-        if (m_context.ScreenFromList)
+        if (ScreenFromList)
             ShowNextScreen();
         return;
     case Qt::Key_Left:
     case Qt::Key_Up:
-        if (m_context.ScreenFromList)
+        if (ScreenFromList)
             ShowPrevScreen();
         return;
     default:

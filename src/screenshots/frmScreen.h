@@ -12,13 +12,15 @@ class QLabel;
 class frmScreen : public QWidget {
     Q_OBJECT
 public:
-    // list: the full paths of the manager's pictures and index the one opened; empty when the
-    // viewer is opened from the main window.
-    frmScreen(AppContext& context, QWidget* owner, const QStringList& list = {}, int index = -1);
+    // ScreenFile: the picture to show, of the entry ItemName. list: the full paths of the manager's
+    // pictures and index the one opened; empty when the viewer is opened from the main window.
+    frmScreen(AppContext& context, QWidget* owner, const QString& ScreenFile, const QString& ItemName,
+              const QStringList& list = {}, int index = -1);
 
     // Loads ScreenFile and shows the viewer modally over owner; nullptr when there was nothing to
     // show (the user has been told why).
-    static frmScreen* open(AppContext& context, QWidget* owner, const QStringList& list = {}, int index = -1);
+    static frmScreen* open(AppContext& context, QWidget* owner, const QString& ScreenFile, const QString& ItemName,
+                           const QStringList& list = {}, int index = -1);
 
     // The load step; false when ScreenFile cannot be shown.
     bool Form_Load();
@@ -47,6 +49,9 @@ private:
     void showListed();
 
     AppContext& m_context;
+    QString ScreenFile;
+    QString ItemName;
+    bool ScreenFromList; // opened from the manager, whose list the arrow keys walk
     QStringList m_list;
     int m_openedIndex;
     QString m_shown;

@@ -14,9 +14,10 @@
 #include <QListWidget>
 #include <QScreen>
 
-frmSelectScreenShot::frmSelectScreenShot(AppContext& context, ScreenshotStore& store, QWidget* owner)
+frmSelectScreenShot::frmSelectScreenShot(AppContext& context, ScreenshotStore& store, QWidget* owner,
+                                         const QString& ItemName)
     : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_context(context), m_store(store)
+      m_context(context), m_store(store), ItemName(ItemName)
 {
     setObjectName(QStringLiteral("frmSelectScreenShot"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -53,12 +54,15 @@ frmSelectScreenShot::frmSelectScreenShot(AppContext& context, ScreenshotStore& s
     connect(VistaButton2, &VistaButton::Click, this, &frmSelectScreenShot::VistaButton2_Click);
 }
 
-frmSelectScreenShot* frmSelectScreenShot::open(AppContext& context, ScreenshotStore& store, QWidget* owner)
+frmSelectScreenShot* frmSelectScreenShot::open(AppContext& context, ScreenshotStore& store, QWidget* owner,
+                                               const QString& ItemName, QString* single)
 {
     frmSelectScreenShot* manager = context.window<frmSelectScreenShot>([&]() -> frmSelectScreenShot* {
-        auto* made = new frmSelectScreenShot(context, store, owner);
+        auto* made = new frmSelectScreenShot(context, store, owner, ItemName);
         if (made->Form_Load())
             return made;
+        if (single)
+            *single = made->m_single;
         delete made;
         return nullptr;
     });
@@ -77,7 +81,7 @@ bool frmSelectScreenShot::Form_Load()
     refreshList();
     if (File1->count() == 1) {
         // Never shown for a single picture.
-        m_context.ScreenFile = m_store.path(File1->item(0)->text());
+        m_single = m_store.path(File1->item(0)->text());
         return false;
     }
     LoadLanguage(m_context, this);
@@ -87,7 +91,7 @@ bool frmSelectScreenShot::Form_Load()
 void frmSelectScreenShot::refreshList()
 {
     File1->clear();
-    File1->addItems(m_store.pictures(m_context.ItemName));
+    File1->addItems(m_store.pictures(ItemName));
 }
 
 int frmSelectScreenShot::selectedRow() const
@@ -99,13 +103,12 @@ int frmSelectScreenShot::selectedRow() const
 void frmSelectScreenShot::VistaButton1_Click()
 {
     const int row = selectedRow();
-    m_context.ScreenFile = m_store.path(row < 0 ? QString() : File1->item(row)->text());
     if (row < 0)
         return;
     QStringList list;
     for (int i = 0; i < File1->count(); ++i)
         list << m_store.path(File1->item(i)->text());
-    frmScreen::open(m_context, this, list, row);
+    frmScreen::open(m_context, this, list.at(row), ItemName, list, row);
 }
 
 void frmSelectScreenShot::VistaButton2_Click()

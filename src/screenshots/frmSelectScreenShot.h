@@ -13,11 +13,12 @@ class VistaButton;
 class frmSelectScreenShot : public QWidget {
     Q_OBJECT
 public:
-    frmSelectScreenShot(AppContext& context, ScreenshotStore& store, QWidget* owner);
+    frmSelectScreenShot(AppContext& context, ScreenshotStore& store, QWidget* owner, const QString& ItemName);
 
     // Loads the manager and shows it modally over owner; nullptr when it closed at once (a single
-    // picture, which is then in ScreenFile).
-    static frmSelectScreenShot* open(AppContext& context, ScreenshotStore& store, QWidget* owner);
+    // picture, whose path then goes to single, for the caller to show).
+    static frmSelectScreenShot* open(AppContext& context, ScreenshotStore& store, QWidget* owner,
+                                     const QString& ItemName, QString* single = nullptr);
 
     // The load step; false when the manager closes at once.
     bool Form_Load();
@@ -39,4 +40,6 @@ private:
 
     AppContext& m_context;
     ScreenshotStore& m_store;
+    QString ItemName;
+    QString m_single; // the one picture, when the manager closes at once
 };

@@ -252,10 +252,11 @@ private slots:
         MainWindowFixture m(TAndOther);
         picture(m, QStringLiteral("T.png"), 30);
         m.clickTitle(T);
-        QCOMPARE(m.t.context().ItemName, T);
+        QCOMPARE(m.w->ItemName, T);
         ScreenshotStore store(folder(m));
-        QVERIFY(!frmSelectScreenShot::open(m.t.context(), store, m.w));
-        QCOMPARE(m.t.context().ScreenFile, path(m, QStringLiteral("T.png")));
+        QString single;
+        QVERIFY(!frmSelectScreenShot::open(m.t.context(), store, m.w, T, &single));
+        QCOMPARE(single, path(m, QStringLiteral("T.png")));
     }
 
     void deleteWithoutSelection()

@@ -101,7 +101,7 @@ void frmMain::cmdConfig_Click()
 
 void frmMain::cmdUpdate_Click()
 {
-    frmUpdate* update = frmUpdate::open(m_context, this, *m_titles, Combo1->currentText());
+    frmUpdate* update = frmUpdate::open(m_context, this, *m_titles, Combo1->currentText(), TableName);
     connect(update, &frmUpdate::entriesAdded, this, &frmMain::addUpdatedEntries, Qt::UniqueConnection);
 }
 
@@ -295,7 +295,7 @@ void frmMain::AllMenu()
 void frmMain::Combo1_Click()
 {
     if (const Category* category = Categories::byDisplayName(Combo1->currentText())) {
-        m_context.TableName = category->table();
+        TableName = category->table();
         AllMenu();
         if (QAction* own = moveItem(category->table()))
             own->setVisible(false);
@@ -306,7 +306,7 @@ void frmMain::Combo1_Click()
 void frmMain::LoadDB()
 {
     QVector<TitleRow> rows;
-    const StoreResult read = m_context.catalogue().titles(m_context.TableName, rows);
+    const StoreResult read = m_context.catalogue().titles(TableName, rows);
     if (!read.ok) {
         rows.clear();
         m_context.dialogs().message(this, read.error, UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
@@ -365,7 +365,7 @@ void frmMain::showEntryText()
     // The pane always shows the selected entry's own text, even an empty one, so that what the
     // user reads is the entry the commands act on.
     QString text;
-    const StoreResult read = m_context.catalogue().text(m_context.TableName, m_titles->id(position), text);
+    const StoreResult read = m_context.catalogue().text(TableName, m_titles->id(position), text);
     setPaneText(text, true);
     if (!read.ok)
         m_context.dialogs().message(this, read.error, UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
@@ -384,7 +384,7 @@ bool frmMain::storedEntry(QString& title, QString& text)
     if (position < 0)
         return false;
     title = m_titles->title(position);
-    const StoreResult read = m_context.catalogue().text(m_context.TableName, m_titles->id(position), text);
+    const StoreResult read = m_context.catalogue().text(TableName, m_titles->id(position), text);
     if (!read.ok)
         m_context.dialogs().message(this, read.error, UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
     return read.ok;
@@ -397,7 +397,7 @@ void frmMain::List1_Click()
         return;
     showEntryText();
     updateScreenshotIndication(title);
-    m_context.ItemName = title;
+    ItemName = title;
     if (title == QStringLiteral("Google Earth"))
         lblCount->setText(QStringLiteral("Секреты Google Earth"));
     if (title == QStringLiteral("Windows 7"))

@@ -48,6 +48,10 @@ public:
     TitleListModel& titles() { return *m_titles; }
     AppContext& context() { return m_context; }
 
+    // The shown category's table and the entry last clicked; the other windows get them as arguments.
+    QString TableName;
+    QString ItemName;
+
     // Controls, named as in the window's design.
     QLineEdit* txtSearch;
     QListView* List1;

@@ -86,17 +86,17 @@ void frmMain::ViewScreenshots()
     if (selectedPosition() < 0)
         return;
     ScreenshotStore& store = screenshots();
-    const QStringList names = store.pictures(selectedTitle());
-    if (names.size() < 2) {
-        m_context.ScreenFromList = false;
-        if (names.isEmpty())
-            return; // the last picture went after the list click
-        m_context.ScreenFile = store.path(names.first());
-        frmScreen::open(m_context, this);
-    } else {
-        m_context.ScreenFromList = true;
-        frmSelectScreenShot::open(m_context, store, this);
-    }
+    const QString title = selectedTitle();
+    const QStringList names = store.pictures(title);
+    QString single;
+    if (names.isEmpty())
+        return; // the last picture went after the list click
+    if (names.size() == 1)
+        single = store.path(names.first());
+    else if (frmSelectScreenShot::open(m_context, store, this, title, &single) || single.isEmpty())
+        return;
+    // One picture is shown at once, without the manager.
+    frmScreen::open(m_context, this, single, title);
 }
 
 void frmMain::AddScreenshot()

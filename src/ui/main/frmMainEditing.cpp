@@ -36,7 +36,7 @@ bool frmMain::AddEntry(const QString& title, const QString& text)
                                     UserDialogs::Icon::Exclamation);
         return false;
     }
-    const StoreResult added = m_context.catalogue().add(m_context.TableName, title, text);
+    const StoreResult added = m_context.catalogue().add(TableName, title, text);
     if (!added.ok) {
         m_context.dialogs().message(this, added.error, UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
         return false;
@@ -65,7 +65,7 @@ bool frmMain::UpdateEntry(const QString& oldTitle, const QString& newTitle, cons
                                     UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
         return false;
     }
-    const StoreResult changed = m_context.catalogue().update(m_context.TableName, id, newTitle, newText);
+    const StoreResult changed = m_context.catalogue().update(TableName, id, newTitle, newText);
     if (!changed.ok) {
         m_context.dialogs().message(this, changed.error, UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
         return false;
@@ -90,7 +90,7 @@ void frmMain::DeleteEntry()
         UserDialogs::Buttons::YesNo, UserDialogs::Icon::Question, QStringLiteral("Velquist"));
     if (answer != UserDialogs::Answer::Yes)
         return;
-    const StoreResult removed = m_context.catalogue().remove(m_context.TableName, id);
+    const StoreResult removed = m_context.catalogue().remove(TableName, id);
     if (!removed.ok) {
         m_context.dialogs().message(
             this, QStringLiteral("Запись ") + title + QStringLiteral(" не удалена.\n") + removed.error,
@@ -108,7 +108,7 @@ void frmMain::MoveItem(const QString& sText, const QString& sName, const QString
         return;
     const qint64 id = m_titles->id(position);
     // Removal and insertion are one transaction: on failure the entry is still in its category.
-    const StoreResult moved = m_context.catalogue().move(m_context.TableName, id, Kuda, sName, sText);
+    const StoreResult moved = m_context.catalogue().move(TableName, id, Kuda, sName, sText);
     if (!moved.ok) {
         reportMoveRefused(sName, Kuda, moved.error);
         return;
@@ -134,7 +134,7 @@ void frmMain::moveSelectedTo(const QString& table, const QString& display)
     // The entry travels as stored, never as whatever the pane happens to show.
     const QString title = m_titles->title(position);
     QString text;
-    const StoreResult read = m_context.catalogue().text(m_context.TableName, m_titles->id(position), text);
+    const StoreResult read = m_context.catalogue().text(TableName, m_titles->id(position), text);
     if (!read.ok) {
         reportMoveRefused(title, table, read.error);
         return;

@@ -32,7 +32,7 @@ void frmMain::showEntry(const QString& table, qint64 id)
     const Category* category = Categories::byTable(table);
     if (!category)
         return;
-    if (m_context.TableName != table)
+    if (TableName != table)
         Combo1->setCurrentIndex(Combo1->findText(category->display()));
     for (int position = 0; position < m_titles->rowCount(); ++position) {
         if (m_titles->id(position) == id) {

@@ -65,10 +65,11 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, const QRec
 
 } // namespace
 
-frmUpdate::frmUpdate(AppContext& context, QWidget* owner, const TitleListModel& titles, const QString& category)
+frmUpdate::frmUpdate(AppContext& context, QWidget* owner, const TitleListModel& titles, const QString& category,
+                     const QString& table)
     : QWidget(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
-      m_context(context), m_titles(titles), m_category(category)
+      m_context(context), m_titles(titles), m_category(category), TableName(table)
 {
     setObjectName(QStringLiteral("frmUpdate"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -123,10 +124,11 @@ void frmUpdate::buildControls()
     connect(VistaButton1, &VistaButton::Click, this, &frmUpdate::VistaButton1_Click);
 }
 
-frmUpdate* frmUpdate::open(AppContext& context, QWidget* owner, const TitleListModel& titles, const QString& category)
+frmUpdate* frmUpdate::open(AppContext& context, QWidget* owner, const TitleListModel& titles, const QString& category,
+                           const QString& table)
 {
     frmUpdate* window = context.window<frmUpdate>([&]() -> frmUpdate* {
-        auto* made = new frmUpdate(context, owner, titles, category);
+        auto* made = new frmUpdate(context, owner, titles, category, table);
         made->Form_Load();
         return made;
     });

@@ -22,12 +22,14 @@ class frmUpdate : public QWidget {
     Q_OBJECT
 public:
     // titles: the main window's list, asked whether a title is already there; category: the
-    // display name of the shown category, for the caption.
-    frmUpdate(AppContext& context, QWidget* owner, const TitleListModel& titles, const QString& category);
+    // display name of the shown category, for the caption; table: its table, which new entries go to.
+    frmUpdate(AppContext& context, QWidget* owner, const TitleListModel& titles, const QString& category,
+              const QString& table);
     ~frmUpdate() override;
 
     // Shows the window modally over owner (a second call raises it).
-    static frmUpdate* open(AppContext& context, QWidget* owner, const TitleListModel& titles, const QString& category);
+    static frmUpdate* open(AppContext& context, QWidget* owner, const TitleListModel& titles, const QString& category,
+                           const QString& table);
 
     void Form_Load();
     void GetSettingUpdate();
@@ -87,6 +89,7 @@ private:
     AppContext& m_context;
     const TitleListModel& m_titles;
     QString m_category;
+    QString TableName;
     QString m_Server;
     QString m_sha256;                        // the archive's checksum announced by the version file, if any
     QString m_lastFailure;                   // the user's words for the first failure of the last downloads

@@ -54,8 +54,7 @@ void frmUpdate::Command1_Click()
         return;
     }
     stat->setText(QStringLiteral("Загружаем список..."));
-    fetch({{UpdateProtocol::listAddress(m_Server, m_context.TableName), runFile(QStringLiteral("list.txt")), ListCap,
-            true}},
+    fetch({{UpdateProtocol::listAddress(m_Server, TableName), runFile(QStringLiteral("list.txt")), ListCap, true}},
           &frmUpdate::listArrived);
 }
 
@@ -108,8 +107,8 @@ void frmUpdate::updbase()
     QVector<Downloader::Request> requests;
     requests.reserve(List2.size());
     for (int i = 0; i < List2.size(); ++i) {
-        requests.append({UpdateProtocol::entryAddress(m_Server, m_context.TableName, List2.at(i), m_encoding),
-                         entryFile(i), UpdateProtocol::EntryCap, true});
+        requests.append({UpdateProtocol::entryAddress(m_Server, TableName, List2.at(i), m_encoding), entryFile(i),
+                         UpdateProtocol::EntryCap, true});
     }
     m_entryFiles = int(requests.size());
     fetch(requests, &frmUpdate::entriesArrived);
@@ -206,7 +205,7 @@ void frmUpdate::adding()
             continue;
         stat->setText(QStringLiteral("Добавляем ") + chunk.first().first);
         QVector<qint64> ids;
-        result = store.insertBatch(m_context.TableName, chunk, ids);
+        result = store.insertBatch(TableName, chunk, ids);
         if (result.ok) {
             for (qsizetype i = 0; i < chunk.size(); ++i)
                 added.append(TitleRow{ids.at(i), chunk.at(i).first});
@@ -215,7 +214,7 @@ void frmUpdate::adding()
         // Keep every entry before the one that fails.
         for (const auto& [title, text] : std::as_const(chunk)) {
             stat->setText(QStringLiteral("Добавляем ") + title);
-            result = store.add(m_context.TableName, title, text);
+            result = store.add(TableName, title, text);
             if (!result.ok)
                 break;
             added.append(TitleRow{result.id, title});

@@ -174,7 +174,7 @@ private slots:
         // Loading the category again, by way of another one.
         m.switchTo(QStringLiteral("Игры"));
         m.switchTo(QStringLiteral("Программы"));
-        QCOMPARE(m.t.context().TableName, Programs);
+        QCOMPARE(m.w->TableName, Programs);
         QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество записей: 3"));
     }
 

@@ -463,7 +463,7 @@ private slots:
         m.clickTitle(QStringLiteral("T"));
         QVERIFY(m.command(m.w->mnuScrShot));
         QVERIFY(m.t.context().existingWindow<frmScreen>());
-        QCOMPARE(m.t.context().ScreenFile, shots(m) + QStringLiteral("/T.png"));
+        QCOMPARE(m.t.context().existingWindow<frmScreen>()->shownFile(), shots(m) + QStringLiteral("/T.png"));
     }
 };
 

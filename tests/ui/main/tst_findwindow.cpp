@@ -68,8 +68,8 @@ struct FindFixture {
         QCOMPARE(m.w->Combo1->currentText(), category);
         QCOMPARE(m.w->selectedTitle(), title);
         const qint64 id = m.w->selectedId();
-        QCOMPARE(m.pane(), m.storedText(m.t.context().TableName, id));
-        QCOMPARE(m.t.context().ItemName, title);
+        QCOMPARE(m.pane(), m.storedText(m.w->TableName, id));
+        QCOMPARE(m.w->ItemName, title);
         QVERIFY(m.w->List1->visualRect(m.w->List1->currentIndex()).intersects(m.w->List1->viewport()->rect()));
     }
 };

@@ -42,7 +42,7 @@ private slots:
         frmMain& w = *m.w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Velquist 5.0"));
         QCOMPARE(w.Combo1->currentText(), QStringLiteral("Программы"));
-        QCOMPARE(m.t.context().TableName, QStringLiteral("Programs"));
+        QCOMPARE(m.w->TableName, QStringLiteral("Programs"));
         QCOMPARE(w.Label1->text(), QStringLiteral("Программа запущена 1й раз"));
         QCOMPARE(w.Label1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
         QVERIFY(w.Label1->isVisible());
@@ -123,7 +123,7 @@ private slots:
                 expected = entry.second;
         QCOMPARE(m.w->txtText->toPlainText(), expected);
         QVERIFY(m.w->Print_cmd->isVisible());
-        QCOMPARE(m.t.context().ItemName, selected);
+        QCOMPARE(m.w->ItemName, selected);
     }
 
     void noMatchKeepsSelectionAndText()
@@ -143,7 +143,7 @@ private slots:
                                                  {QStringLiteral("Аватар"), QStringLiteral("текст аватара")}});
         // With an empty search box: the new list, the welcome text, nothing selected.
         m.switchTo(QStringLiteral("Фильмы"));
-        QCOMPARE(m.t.context().TableName, QStringLiteral("Movie"));
+        QCOMPARE(m.w->TableName, QStringLiteral("Movie"));
         QCOMPARE(m.listed(), (QStringList{QStringLiteral("Аватар"), QStringLiteral("Матрица")}));
         QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество записей: 2"));
         QCOMPARE(m.w->txtText->toPlainText(), QStringLiteral("Приветствуем в программе Velquist"));
