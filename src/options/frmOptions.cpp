@@ -34,14 +34,6 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, cons
     return control;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
-{
-    auto* control = new QLabel(text, parent);
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(geometry);
-    return control;
-}
-
 // A check box writes its key the moment it changes, also when the load step sets it.
 void storeOnToggle(QCheckBox* box, const Settings& settings, Option::Key key)
 {
@@ -64,7 +56,8 @@ frmOptions::frmOptions(AppContext& context, QWidget* owner) : QWidget(owner), m_
     setFont(interfaceFont());
     setFixedSize(Twips::px(5310), Twips::px(2325));
 
-    Label1 = label(this, "Label1", QStringLiteral("Уровень прозрачности (125-255):"), Twips::rect(120, 240, 3255, 255));
+    Label1 = WindowKit::label(this, "Label1", QStringLiteral("Уровень прозрачности (125-255):"),
+                              Twips::rect(120, 240, 3255, 255));
 
     HScroll1 = new QScrollBar(Qt::Horizontal, this);
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
@@ -85,7 +78,7 @@ frmOptions::frmOptions(AppContext& context, QWidget* owner) : QWidget(owner), m_
         checkBox(this, "Check1", QStringLiteral("Убрать рекламу при запуске."), Twips::rect(2400, 1200, 2775, 255));
     chkOnTop = checkBox(this, "chkOnTop", QStringLiteral("Поверх всех окон"), Twips::rect(120, 1560, 2415, 255));
 
-    Label2 = label(this, "Label2", QStringLiteral("Язык"), Twips::rect(120, 1920, 615, 255));
+    Label2 = WindowKit::label(this, "Label2", QStringLiteral("Язык"), Twips::rect(120, 1920, 615, 255));
     Label2->hide();
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));

@@ -1,12 +1,9 @@
 #pragma once
 
-#include <QPixmap>
-#include <QWidget>
-
-class AppContext;
+#include "presentation/HiddenLogo.h"
 
 // The first hidden logo window: a picture in the middle of the screen; a click leads to the second.
-class frmLogo2 : public QWidget {
+class frmLogo2 : public HiddenLogo {
     Q_OBJECT
 public:
     frmLogo2(AppContext& context, QWidget* owner);
@@ -15,10 +12,5 @@ public:
     static frmLogo2* open(AppContext& context, QWidget* owner);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    AppContext& m_context;
-    QPixmap m_picture;
+    void clicked() override;
 };

@@ -1,12 +1,9 @@
 #pragma once
 
-#include <QPixmap>
-#include <QWidget>
-
-class AppContext;
+#include "presentation/HiddenLogo.h"
 
 // The second hidden logo window; a click on it closes both logo windows.
-class frmLogo3 : public QWidget {
+class frmLogo3 : public HiddenLogo {
     Q_OBJECT
 public:
     frmLogo3(AppContext& context, QWidget* owner);
@@ -15,10 +12,5 @@ public:
     static frmLogo3* open(AppContext& context, QWidget* owner);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    AppContext& m_context;
-    QPixmap m_picture;
+    void clicked() override;
 };

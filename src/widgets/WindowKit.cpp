@@ -1,10 +1,19 @@
 #include "widgets/WindowKit.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QWidget>
 
 namespace WindowKit {
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
+{
+    auto* control = new QLabel(text, parent);
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(geometry);
+    return control;
+}
 
 void paintBackground(QWidget* widget, const QColor& colour)
 {

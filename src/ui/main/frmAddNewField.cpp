@@ -57,14 +57,6 @@ QLabel* picture(QWidget* dialog, int leftTwips, int topTwips)
 
 namespace {
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
-{
-    auto* control = new QLabel(text, parent);
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(geometry);
-    return control;
-}
-
 VistaButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
 {
     auto* control = new VistaButton(parent);
@@ -83,7 +75,7 @@ frmAddNewField::frmAddNewField(AppContext& context, frmMain& owner)
     setWindowTitle(QStringLiteral("Добавление новой записи"));
     EntryDialog::prepare(this, 5295, 5940);
 
-    Label1 = label(this, "Label1", QStringLiteral("Имя:"), Twips::rect(120, 120, 3375, 255));
+    Label1 = WindowKit::label(this, "Label1", QStringLiteral("Имя:"), Twips::rect(120, 120, 3375, 255));
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -91,7 +83,7 @@ frmAddNewField::frmAddNewField(AppContext& context, frmMain& owner)
     // The catalogue keeps at most this many characters of a title.
     Text1->setMaxLength(CatalogueStore::MaxTitleLength);
 
-    Label2 = label(this, "Label2", QStringLiteral("Данные:"), Twips::rect(120, 840, 3495, 255));
+    Label2 = WindowKit::label(this, "Label2", QStringLiteral("Данные:"), Twips::rect(120, 840, 3495, 255));
 
     txtText = new QPlainTextEdit(this);
     txtText->setObjectName(QStringLiteral("txtText"));

@@ -55,14 +55,6 @@ QPixmap updatePicture(int size)
     return pixmap;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
-{
-    auto* made = new QLabel(text, parent);
-    made->setObjectName(QLatin1String(name));
-    made->setGeometry(geometry);
-    return made;
-}
-
 } // namespace
 
 frmUpdate::frmUpdate(AppContext& context, QWidget* owner, const TitleListModel& titles, const QString& category,
@@ -86,9 +78,9 @@ frmUpdate::~frmUpdate()
 
 void frmUpdate::buildControls()
 {
-    stat = label(this, "stat", QStringLiteral("Вас приветстует менеджер обновлений Velquist!"),
-                 Twips::rect(120, 120, 4695, 255));
-    Label1 = label(this, "Label1", QStringLiteral("Сервер:"), Twips::rect(120, 480, 735, 255));
+    stat = WindowKit::label(this, "stat", QStringLiteral("Вас приветстует менеджер обновлений Velquist!"),
+                            Twips::rect(120, 120, 4695, 255));
+    Label1 = WindowKit::label(this, "Label1", QStringLiteral("Сервер:"), Twips::rect(120, 480, 735, 255));
 
     prgDownload = new QProgressBar(this);
     prgDownload->setObjectName(QStringLiteral("prgDownload"));
