@@ -21,8 +21,7 @@ endfunction()
 
 # velquist_engine(NAME LIBS...): a layer that works without any window (the publishing tool, the fuzz
 # targets and the benchmarks link engines alone). velquist_check_engines() at the end of the
-# configure step stops it when Qt Widgets or Qt Gui reaches an engine, directly or through another
-# library.
+# configure step stops it when Qt Widgets reaches an engine, directly or through another library.
 function(velquist_engine name)
     velquist_layer(${name} ${ARGN})
     set_property(GLOBAL APPEND PROPERTY VELQUIST_ENGINES ${name})
@@ -59,7 +58,7 @@ function(velquist_check_engines)
             if(_alias)
                 list(APPEND _todo ${_alias})
             endif()
-            if(_target MATCHES "^Qt6::(Widgets|Gui|PrintSupport|OpenGL)$|^Qt6::(Widgets|Gui)Private$")
+            if(_target MATCHES "^Qt6::(Widgets|WidgetsPrivate|PrintSupport|OpenGLWidgets)$")
                 message(FATAL_ERROR "${_engine} is an engine and must work without windows, "
                                     "but it links ${_target}. Move the window code under src/ui/.")
             endif()

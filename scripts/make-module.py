@@ -5,7 +5,7 @@ The tune, its instruments and their samples are all made here, from numbers: a l
 progression with bass, pad, an arpeggio lead and a drum kit of synthesised noise and sine
 sweeps. Run it again after changing the tune; the output is byte-for-byte reproducible.
 
-    scripts/make-module.py src/presentation/resources/credits.xm
+    scripts/make-module.py src/music/resources/credits.xm
 """
 
 import math

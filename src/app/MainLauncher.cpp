@@ -1,7 +1,7 @@
 #include "app/MainLauncher.h"
 
-#include "presentation/frmLogo.h"
 #include "ui/main/frmMain.h"
+#include "ui/presentation/frmLogo.h"
 
 void MainLauncher::showSplash()
 {

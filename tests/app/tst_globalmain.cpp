@@ -1,12 +1,12 @@
 #include "app/GlobalMain.h"
 #include "app/MainLauncher.h"
 #include "app/ProgramFolder.h"
-#include "presentation/frmLogo.h"
 #include "support/RawCatalogue.h"
 #include "support/ReadOnlyFile.h"
 #include "support/TestContext.h"
 #include "support/UserInput.h"
 #include "ui/main/frmMain.h"
+#include "ui/presentation/frmLogo.h"
 
 #include <QApplication>
 #include <QFile>

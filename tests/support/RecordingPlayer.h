@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/MusicPlayer.h"
+#include "music/MusicPlayer.h"
 
 #include <QStringList>
 

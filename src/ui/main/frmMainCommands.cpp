@@ -4,10 +4,10 @@
 #include "platform/TextFiles.h"
 #include "platform/clsCommonDialog.h"
 #include "screenshots/ScreenshotStore.h"
-#include "screenshots/frmScreen.h"
-#include "screenshots/frmSelectScreenShot.h"
 #include "settings/SafeWrite.h"
 #include "ui/main/frmMain.h"
+#include "ui/screenshots/frmScreen.h"
+#include "ui/screenshots/frmSelectScreenShot.h"
 #include "widgets/VistaButton.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "catalogue/Categories.h"
 #include "catalogue/TitleListModel.h"
 #include "find/FindIndex.h"
-#include "find/frmFind.h"
 #include "platform/AppContext.h"
+#include "ui/find/frmFind.h"
 #include "ui/main/frmMain.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "catalogue/TitleListModel.h"
-#include "screenshots/frmScreen.h"
 #include "settings/Cp1251.h"
 #include "support/MainWindowFixture.h"
 #include "support/UserInput.h"
 #include "ui/main/frmMain.h"
+#include "ui/screenshots/frmScreen.h"
 #include "widgets/VistaButton.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 // The find window over the main window, driven by keys and the mouse: a result chosen shows its
 // entry in the main window exactly as a click on its title would.
 #include "find/FindIndex.h"
-#include "find/frmFind.h"
 #include "support/MainWindowFixture.h"
 #include "support/UserInput.h"
+#include "ui/find/frmFind.h"
 #include "ui/main/frmAddNewField.h"
 #include "ui/main/frmMain.h"
 #include "widgets/VistaButton.h"

@@ -1,10 +1,10 @@
 #include "catalogue/TitleListModel.h"
-#include "presentation/frmLogo2.h"
 #include "support/MainWindowFixture.h"
 #include "support/RawCatalogue.h"
 #include "support/UserInput.h"
-#include "tools/Form1.h"
 #include "ui/main/frmMain.h"
+#include "ui/presentation/frmLogo2.h"
+#include "ui/tools/Form1.h"
 #include "widgets/VistaButton.h"
 
 #include <QAction>
