@@ -2,6 +2,9 @@
 
 #include "settings/Readings.h"
 
+#include <QTimer>
+#include <utility>
+
 namespace {
 
 QString nameOf(const Option::Key& key)
@@ -16,8 +19,20 @@ QString fallbackOf(const Option::Key& key)
 
 } // namespace
 
-Settings::Settings(const INI& ini, QObject* parent) : QObject(parent), m_ini(ini)
+Settings::Settings(const INI& ini, QObject* parent)
+    : QObject(parent), m_ini(ini), m_settle(new QTimer(this)), m_hold(new QTimer(this))
 {
+    m_settle->setSingleShot(true);
+    m_settle->setInterval(SettleMs);
+    m_hold->setSingleShot(true);
+    m_hold->setInterval(MaxHoldMs);
+    connect(m_settle, &QTimer::timeout, this, &Settings::flush);
+    connect(m_hold, &QTimer::timeout, this, &Settings::flush);
+}
+
+Settings::~Settings()
+{
+    flush();
 }
 
 QString Settings::text(const Option::Key& key) const
@@ -27,6 +42,9 @@ QString Settings::text(const Option::Key& key) const
 
 QString Settings::text(const Option::Key& key, const QString& fallback) const
 {
+    const auto unwritten = m_unwritten.constFind(nameOf(key));
+    if (unwritten != m_unwritten.constEnd())
+        return *unwritten;
     return m_ini.GetOption(nameOf(key), fallback);
 }
 
@@ -47,7 +65,28 @@ qint16 Settings::number(const Option::Key& key) const
 
 bool Settings::save(const Option::Key& key, const QString& value) const
 {
+    m_unwritten.remove(nameOf(key));
     const bool saved = m_ini.SaveOption(nameOf(key), value);
     emit changed(nameOf(key));
+    return saved;
+}
+
+void Settings::saveSettled(const Option::Key& key, const QString& value) const
+{
+    if (m_unwritten.isEmpty())
+        m_hold->start();
+    m_unwritten.insert(nameOf(key), value);
+    m_settle->start();
+    emit changed(nameOf(key));
+}
+
+bool Settings::flush() const
+{
+    m_settle->stop();
+    m_hold->stop();
+    bool saved = true;
+    const QHash<QString, QString> unwritten = std::exchange(m_unwritten, {});
+    for (auto it = unwritten.constBegin(); it != unwritten.constEnd(); ++it)
+        saved = m_ini.SaveOption(it.key(), it.value()) && saved;
     return saved;
 }

@@ -2,8 +2,11 @@
 
 #include "settings/INI.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
+
+class QTimer;
 
 // Every key of Options.ini, with the default its readers pass. Keys are read and written only
 // through this table, so that a key and its default are spelled once.
@@ -28,11 +31,14 @@ inline constexpr Key Sex{"Sex", ""};                       // edited by hand onl
 
 // Reads and writes Options.ini through the key table, never caching a value, and tells every
 // open window when a value changed (the options window changes the main window's counter,
-// topmost band and opacity at once).
+// topmost band and opacity at once). The one exception is a value that changes many times a
+// second (a scroll bar dragged): saveSettled holds it, read back as if written, until the changes
+// pause, and writes it then.
 class Settings : public QObject {
     Q_OBJECT
 public:
     explicit Settings(const INI& ini, QObject* parent = nullptr);
+    ~Settings() override;
 
     // The stored text, or the key's default (or the one given) when the key is missing.
     QString text(const Option::Key& key) const;
@@ -48,10 +54,23 @@ public:
     {
         return save(key, on ? QStringLiteral("1") : QStringLiteral("0"));
     }
+    // Announces the value at once and writes it once the changes pause for SettleMs (at the latest
+    // MaxHoldMs after the first unwritten change), so a drag writes the file a few times, not at
+    // every step.
+    void saveSettled(const Option::Key& key, const QString& value) const;
+    // Writes every value saveSettled still holds, now; false when the file could not be written.
+    bool flush() const;
+    bool hasUnwritten() const { return !m_unwritten.isEmpty(); }
+
+    static constexpr int SettleMs = 300;
+    static constexpr int MaxHoldMs = 1000;
 
 signals:
     void changed(const QString& key) const;
 
 private:
     const INI& m_ini;
+    mutable QHash<QString, QString> m_unwritten; // key name -> value not written yet
+    QTimer* m_settle;
+    QTimer* m_hold;
 };

@@ -12,6 +12,7 @@
 #include "widgets/WindowKit.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -171,7 +172,8 @@ void frmOptions::HScroll1_Change(int value)
     const QString level = QString::number(value);
     if (Text1->text() != level)
         Text1->setText(level);
-    m_context.settings().save(Option::TraspLevel, level);
+    // The windows follow every step; the file is written once the level settles.
+    m_context.settings().saveSettled(Option::TraspLevel, level);
     qint16 applied = qint16(value);
     WindowServices::SetTransparency(this, applied);
     // Where the windowing system cannot show translucent windows the level only waits for a
@@ -180,6 +182,12 @@ void frmOptions::HScroll1_Change(int value)
         HScroll1->setEnabled(false);
         Text1->setEnabled(false);
     }
+}
+
+void frmOptions::closeEvent(QCloseEvent* event)
+{
+    m_context.settings().flush();
+    QWidget::closeEvent(event);
 }
 
 void frmOptions::Text1_Change(const QString& text)

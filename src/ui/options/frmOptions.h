@@ -37,6 +37,10 @@ public:
     VistaButton* VistaButton3;
     QCheckBox* Taskkill_c;
 
+protected:
+    // A level still settling is written as the window goes.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void HScroll1_Change(int value);
     void Text1_Change(const QString& text);

@@ -107,7 +107,7 @@ private slots:
         QVERIFY(o);
         QCOMPARE(o->HScroll1->value(), shown);
         QCOMPARE(o->Text1->text(), QString::number(shown));
-        QCOMPARE(m.option(QStringLiteral("TraspLevel")), storedAfter);
+        QTRY_COMPARE(m.option(QStringLiteral("TraspLevel")), storedAfter);
         bool written = false;
         for (const QList<QVariant>& change : changes)
             written = written || change.at(0).toString() == QStringLiteral("TraspLevel");
@@ -159,8 +159,9 @@ private slots:
         };
         for (const auto& [key, stored] : steps) {
             UserInput::type(o->Text1, key);
-            QCOMPARE(m.option(QStringLiteral("TraspLevel")), stored);
+            QCOMPARE(m.t.context().settings().text(Option::TraspLevel), stored);
         }
+        QTRY_COMPARE(m.option(QStringLiteral("TraspLevel")), QStringLiteral("200"));
         QCOMPARE(o->HScroll1->value(), 200);
         QCOMPARE(o->Text1->text(), QStringLiteral("200"));
         QVERIFY(!o->HScroll1->isEnabled());
@@ -197,7 +198,37 @@ private slots:
         UserInput::click(o->HScroll1, Qt::LeftButton, QPoint(o->HScroll1->width() - 4, o->HScroll1->height() / 2));
         QCOMPARE(o->HScroll1->value(), 126);
         QCOMPARE(o->Text1->text(), QStringLiteral("126"));
-        QCOMPARE(m.option(QStringLiteral("TraspLevel")), QStringLiteral("126"));
+        QTRY_COMPARE(m.option(QStringLiteral("TraspLevel")), QStringLiteral("126"));
+    }
+
+    // A level is announced at once and written once it settles, or when the window closes; not at
+    // every step. (Offscreen the level controls give up after their first step: one step each.)
+    void levelIsWrittenOnceItSettles_data()
+    {
+        QTest::addColumn<bool>("closeAtOnce");
+        QTest::newRow("the level settles") << false;
+        QTest::newRow("the window closes first") << true;
+    }
+
+    void levelIsWrittenOnceItSettles()
+    {
+        QFETCH(bool, closeAtOnce);
+        MainWindowFixture m({}, ini("TraspLevel=125\r\n"));
+        frmOptions* o = openOptions(m);
+        QVERIFY(o);
+        QSignalSpy changes(&m.t.context().settings(), &Settings::changed);
+        UserInput::clear(o->Text1);
+        UserInput::type(o->Text1, QStringLiteral("180"));
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(m.t.context().settings().text(Option::TraspLevel), QStringLiteral("180"));
+        QCOMPARE(m.option(QStringLiteral("TraspLevel")), QStringLiteral("125")); // not yet
+        if (closeAtOnce) {
+            UserInput::closeWindow(o);
+            QCOMPARE(m.option(QStringLiteral("TraspLevel")), QStringLiteral("180"));
+        } else {
+            QTRY_COMPARE(m.option(QStringLiteral("TraspLevel")), QStringLiteral("180"));
+        }
+        QVERIFY(!m.t.context().settings().hasUnwritten());
     }
 
     void runCounterFollowsTheBoxAtOnce()
