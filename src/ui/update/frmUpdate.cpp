@@ -73,6 +73,12 @@ frmUpdate::frmUpdate(AppContext& context, QWidget* owner, const TitleListModel& 
 
 frmUpdate::~frmUpdate()
 {
+    // A checksum still being read is given up; the thread ends at its next block.
+    *m_stopHashing = true;
+    if (QThread* hashing = m_hashing.data()) {
+        hashing->wait();
+        delete hashing;
+    }
     delete m_job.data();
 }
 

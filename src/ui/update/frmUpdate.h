@@ -6,8 +6,11 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <QThread>
 #include <QVector>
 #include <QWidget>
+#include <atomic>
+#include <memory>
 
 class AppContext;
 class QComboBox;
@@ -35,7 +38,7 @@ public:
     void GetSettingUpdate();
     // Removes what this window's last run put in its temporary folder, and the folder; nothing else.
     void RemoveTEMP();
-    bool busy() const { return !m_job.isNull(); }
+    bool busy() const { return !m_job.isNull() || !m_hashing.isNull(); }
 
     QLabel* stat;
     QLabel* Label1;
@@ -72,6 +75,9 @@ private:
     void VistaButton1_Click();
     void versionArrived();
     void archiveArrived();
+    // The archive checked against the version file's checksum, then the installer started.
+    void archiveChecked(const QString& sum);
+    void install();
 
     void buildControls();
     // Starts one set of downloads; then is called when all have their results, unless cancelled.
@@ -95,6 +101,8 @@ private:
     QString m_lastFailure;                   // the user's words for the first failure of the last downloads
     QVector<Downloader::Failure> m_failures; // of each request of the last downloads
     QPointer<DownloadJob> m_job;
+    QPointer<QThread> m_hashing; // the archive's checksum, read off the window's thread
+    std::shared_ptr<std::atomic<bool>> m_stopHashing = std::make_shared<std::atomic<bool>>(false);
     QString m_runFolder;  // empty while the window has none
     int m_entryFiles = 0; // entry files this run asked for
     UpdateProtocol::TextEncoding m_encoding = UpdateProtocol::TextEncoding::Cp1251;

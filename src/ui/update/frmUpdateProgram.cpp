@@ -7,6 +7,9 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLabel>
+#include <QThread>
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -28,13 +31,20 @@ QString installer(const AppContext& context)
     return context.paths().programFolder + QStringLiteral("/instupd.cmd");
 }
 
-QString sha256Of(const QString& path)
+// The archive's SHA-256 in lower-case hex, read block by block; empty when it cannot be read or
+// stop is set meanwhile.
+QString sha256Of(const QString& path, const std::atomic<bool>& stop)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
+    QByteArray block;
+    while (!(block = file.read(1 << 20)).isEmpty()) {
+        if (stop)
+            return QString();
+        hash.addData(block);
+    }
     return QString::fromLatin1(hash.result().toHex());
 }
 
@@ -112,8 +122,29 @@ void frmUpdate::archiveArrived()
         stat->setText(QStringLiteral("Ошибка обновления!"));
         return;
     }
-    if (!m_sha256.isEmpty() && sha256Of(archive) != m_sha256) {
-        QFile::remove(archive);
+    if (m_sha256.isEmpty()) {
+        install();
+        return;
+    }
+    // Up to a gigabyte: read on a thread of its own, the window painted and answering meanwhile.
+    stat->setText(QStringLiteral("Проверяем архив обновления..."));
+    auto sum = std::make_shared<QString>();
+    QThread* hashing = QThread::create([archive, sum, stop = m_stopHashing] { *sum = sha256Of(archive, *stop); });
+    m_hashing = hashing;
+    connect(hashing, &QThread::finished, this, [this, hashing, sum] {
+        m_hashing.clear();
+        hashing->deleteLater();
+        setBusy(false);
+        archiveChecked(*sum);
+    });
+    setBusy(true);
+    hashing->start();
+}
+
+void frmUpdate::archiveChecked(const QString& sum)
+{
+    if (sum != m_sha256) {
+        QFile::remove(archiveFile(m_context));
         m_context.dialogs().message(this,
                                     QStringLiteral("Архив обновления повреждён: его контрольная сумма не совпадает "
                                                    "с указанной на сервере. Обновление не установлено."),
@@ -121,6 +152,11 @@ void frmUpdate::archiveArrived()
         stat->setText(QStringLiteral("Ошибка обновления!"));
         return;
     }
+    install();
+}
+
+void frmUpdate::install()
+{
     if (!m_context.shell().startCommand(QLatin1Char('"') + installer(m_context) + QLatin1Char('"'))) {
         m_context.dialogs().message(this, QStringLiteral("Не удаётся запустить instupd.cmd."), UserDialogs::Buttons::Ok,
                                     UserDialogs::Icon::Exclamation);
