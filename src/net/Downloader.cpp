@@ -187,7 +187,6 @@ bool DownloadJob::follow(QNetworkReply* reply, Active active)
     if (location.isEmpty() || !webScheme(next) || ++active.redirects > m_owner.m_limits.maxRedirects)
         return false;
     active.url = next;
-    active.redirected = false;
     active.received = 0;
     active.windowStartBytes = 0;
     if (!active.file->resize(0) || !active.file->seek(0))
@@ -206,8 +205,7 @@ void DownloadJob::onMetaData(QNetworkReply* reply)
     if (status == 0)
         return;
     if (isRedirect(status)) {
-        it->redirected = true; // its Location is all we need
-        reply->abort();
+        reply->abort(); // its Location is all we need; finished follows it
         return;
     }
     if (status != 200) {

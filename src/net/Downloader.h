@@ -118,7 +118,6 @@ private:
         int redirects = 0;
         Downloader::Failure forced = Downloader::Failure::None; // why we aborted it ourselves
         QUrl url;                                               // the address of this hop
-        bool redirected = false;                                // a redirect's headers came
         qint64 windowStartMs = 0;                               // the current rate window
         qint64 windowStartBytes = 0;
     };

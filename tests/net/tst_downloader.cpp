@@ -235,6 +235,7 @@ void tst_Downloader::memoryStaysBounded()
     DownloadJob* job = runToEnd({{m_server.base() + path, folder.filePath(QStringLiteral("file")), cap}});
     QCOMPARE(job->result(0).failure, failure);
     const qint64 growth = ProcessMemory::peakAbove(before);
+    qInfo("peak resident memory above the start: %lld KiB", growth);
     QVERIFY2(growth < 64 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(growth)));
 }
 

@@ -578,6 +578,7 @@ void tst_frmUpdate::largeEntriesStayOutOfMemory()
              QStringList{QString::number(text.size())});
     if (!measured)
         QSKIP("no trustworthy memory figures here (sanitizers, or no /proc)");
+    qInfo("peak resident memory above the start: %lld KiB", growth);
     QVERIFY2(growth < 64 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(growth)));
 }
 
