@@ -32,3 +32,12 @@ QList<QWidget*> AppContext::openWindows() const
     }
     return out;
 }
+
+void AppContext::shutdown(int code)
+{
+    m_settings.flush();
+    if (m_closingSteps)
+        m_closingSteps();
+    m_catalogue.close();
+    programEnd().end(code);
+}

@@ -60,6 +60,13 @@ public:
     CommonDialogBackend& commonDialogs() { return *m_services.commonDialogs; }
     Downloader& downloader() { return *m_services.downloader; }
 
+    // The one way the program ends, at once and without a question, from wherever it ends (the main
+    // window's close and Esc, the memory cleaner): settings still settling are written, the closing
+    // steps the main window registered run (the find index stamped around the catalogue's close),
+    // the catalogue is closed, and the process ends with code.
+    void shutdown(int code = 0);
+    void setClosingSteps(std::function<void()> steps) { m_closingSteps = std::move(steps); }
+
     // Program-wide variables. What one window shows (the category, the entry, the picture) is not
     // among them: it travels to the next window as arguments of its opener.
     qint32 BuildNumber = 0;
@@ -113,4 +120,5 @@ private:
     CatalogueStore m_catalogue;
     Services m_services;
     QHash<QString, QPointer<QWidget>> m_windows;
+    std::function<void()> m_closingSteps;
 };

@@ -81,6 +81,7 @@ frmMain::frmMain(AppContext& context, QWidget* parent)
 
 frmMain::~frmMain()
 {
+    m_context.setClosingSteps({});
     m_context.catalogue().setWatcher(nullptr);
 }
 
@@ -254,6 +255,7 @@ void frmMain::Form_Load()
     // The index of every entry's words: opened, or made in the background while the user reads.
     m_find = std::make_unique<FindIndex>(m_context.paths().findIndex(), m_context.catalogue());
     m_context.catalogue().setWatcher(m_find.get());
+    m_context.setClosingSteps([this] { closeCatalogue(); });
     m_find->start();
     // Read the picture folder once now rather than on the first click of a title.
     screenshots().prepare();
@@ -481,7 +483,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (key->key() == Qt::Key_Escape) {
-            m_context.programEnd().end(0);
+            m_context.shutdown(0);
             return true;
         }
         if (watched == List1 && key->key() == Qt::Key_Space) {
@@ -526,10 +528,15 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 void frmMain::closeEvent(QCloseEvent* event)
 {
     event->accept();
+    m_context.shutdown(0);
+}
+
+void frmMain::closeCatalogue()
+{
+    // The index is stamped as in step with the catalogue only around the catalogue's own close.
     if (m_find)
         m_find->catalogueClosing();
     m_context.catalogue().close();
     if (m_find)
         m_find->catalogueClosed();
-    m_context.programEnd().end(0);
 }

@@ -117,6 +117,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The main window's part of the program's end (AppContext::shutdown).
+    void closeCatalogue();
 
 private:
     void buildControls();

@@ -145,8 +145,6 @@ void Form1::Command4_Click()
         m_context.shell().endProcesses(name);
     m_context.dialogs().message(this, QStringLiteral("Оперативная память компьютера очищена"));
     m_context.shell().startCommand(QStringLiteral("Velquist 3.9.exe"));
-    // Every setting is already on disk (each is written as it changes); the catalogue is closed
-    // so that nothing of it is left half-written when the process goes.
-    m_context.catalogue().close();
-    m_context.programEnd().end(0);
+    // The program's one way to end: nothing of the catalogue or its index is left half-written.
+    m_context.shutdown(0);
 }

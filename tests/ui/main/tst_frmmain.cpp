@@ -1,4 +1,6 @@
+#include "catalogue/CatalogueStore.h"
 #include "catalogue/TitleListModel.h"
+#include "find/FindIndex.h"
 #include "support/MainWindowFixture.h"
 #include "support/RawCatalogue.h"
 #include "support/UserInput.h"
@@ -312,19 +314,37 @@ private slots:
         QCOMPARE(m.t.shell().folders, QStringList{m.t.folder()});
     }
 
-    void escapeEndsTheProgram()
+    // Esc and the window's close end the program the same way: at once, the catalogue closed and the
+    // find index stamped as in step with it, so the next start trusts the index instead of making
+    // it anew.
+    void endingTheProgram_data()
     {
-        MainWindowFixture m(Sample);
-        UserInput::key(m.w->txtSearch, Qt::Key_Escape);
-        QCOMPARE(m.t.programEnd().codes, QList<int>{0});
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Esc") << true;
+        QTest::newRow("the window's close") << false;
     }
 
-    void closingEndsTheProgram()
+    void endingTheProgram()
     {
+        QFETCH(bool, escape);
         MainWindowFixture m(Sample);
-        UserInput::closeWindow(m.w);
+        QTRY_COMPARE_WITH_TIMEOUT(m.w->findIndex().state(), FindIndex::State::Ready, 20000);
+        // A change of the program's own after the index was made.
+        QVERIFY(
+            m.t.context().catalogue().add(QStringLiteral("Programs"), QStringLiteral("Новая"), QStringLiteral("т")).ok);
+        QTest::qWait(50); // the index takes the program's writes at the next turn of the event loop
+        if (escape)
+            UserInput::key(m.w->txtSearch, Qt::Key_Escape);
+        else
+            UserInput::closeWindow(m.w);
         QCOMPARE(m.t.programEnd().codes, QList<int>{0});
         QVERIFY(!m.t.context().catalogue().isOpen());
+
+        CatalogueStore again(m.t.context().paths().catalogue());
+        QVERIFY(again.open().ok);
+        FindIndex next(m.t.context().paths().findIndex(), again);
+        next.start();
+        QCOMPARE(next.state(), FindIndex::State::Ready);
     }
 
     void deleteKeyAsksAboutTheSelectedEntry()
