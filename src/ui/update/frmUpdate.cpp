@@ -11,12 +11,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -151,8 +153,50 @@ void frmUpdate::GetSettingUpdate()
     WindowServices::ApplyWindowSettings(m_context.settings(), this);
 }
 
+namespace {
+
+// What a run puts in its folder: list.txt and base/<number>, each perhaps still a partial download.
+bool madeByARun(const QString& name, bool inBase)
+{
+    static const QRegularExpression entry(QStringLiteral("^[0-9]+(\\.part)?$"));
+    static const QRegularExpression list(QStringLiteral("^list\\.txt(\\.part)?$"));
+    return (inBase ? entry : list).match(name).hasMatch();
+}
+
+void removeMadeByARun(const QString& folder, bool inBase)
+{
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& file : files) {
+        if (!file.isSymLink() && madeByARun(file.fileName(), inBase))
+            QFile::remove(file.filePath());
+    }
+}
+
+} // namespace
+
+void frmUpdate::removeLeftovers()
+{
+    // Folders of runs that never ended (the program was killed): no other copy runs on this data
+    // folder, so they are nobody's now. Only the files a run writes go, as in RemoveTEMP.
+    const QFileInfoList folders =
+        QDir(m_context.paths().programFolder)
+            .entryInfoList({QStringLiteral("tmp-update-??????")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& folder : folders) {
+        if (folder.isSymLink() || folder.absoluteFilePath() == m_runFolder)
+            continue;
+        const QString base = folder.absoluteFilePath() + QStringLiteral("/base");
+        if (!QFileInfo(base).isSymLink()) {
+            removeMadeByARun(base, true);
+            QDir().rmdir(base);
+        }
+        removeMadeByARun(folder.absoluteFilePath(), false);
+        QDir().rmdir(folder.absoluteFilePath());
+    }
+}
+
 bool frmUpdate::makeRunFolder()
 {
+    removeLeftovers();
     QTemporaryDir folder(m_context.paths().programFolder + QStringLiteral("/tmp-update-XXXXXX"));
     if (!folder.isValid())
         return false;

@@ -87,6 +87,8 @@ private:
     // A temporary folder of this run's own (a fresh, unique name beside the catalogue): what it holds
     // was written by the run, and entry files are named by their place in List2, never by a title.
     bool makeRunFolder();
+    // Removes what runs the program did not live to finish left in their folders.
+    void removeLeftovers();
     QString runFile(const QString& name) const;
     QString entryFile(int index) const;
     // The titles that were left out, and why, as the messages say it.

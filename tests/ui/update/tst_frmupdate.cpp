@@ -47,6 +47,26 @@ QStringList runFolders(MainWindowFixture& f)
         .entryList({QStringLiteral("tmp-update-*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
+// Every file under a folder (links not followed) with its bytes, and every link with its target.
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        QFile file(path);
+        if (info.isSymLink())
+            files.insert(path, "-> " + QFile::encodeName(info.symLinkTarget()));
+        else if (info.isFile() && file.open(QIODevice::ReadOnly))
+            files.insert(path, file.readAll());
+        else
+            files.insert(path, "<folder>");
+    }
+    return files;
+}
+
 QByteArray listPath()
 {
     return "vq_upd/Programs/spisok.txt";
@@ -74,6 +94,7 @@ private slots:
     void noEntryArrives();
     void insertionFailsHalfway();
     void escapeCancels();
+    void leftoversOfKilledRunsGo();
     void usersFilesStay_data();
     void usersFilesStay();
     void catalogueCannotTake_data();
@@ -328,30 +349,6 @@ void tst_frmUpdate::escapeCancels()
     QCOMPARE(runFolders(f), QStringList());
 }
 
-namespace {
-
-// Every file under a folder (links not followed) with its bytes, and every link with its target.
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info = it.fileInfo();
-        QFile file(path);
-        if (info.isSymLink())
-            files.insert(path, "-> " + QFile::encodeName(info.symLinkTarget()));
-        else if (info.isFile() && file.open(QIODevice::ReadOnly))
-            files.insert(path, file.readAll());
-        else
-            files.insert(path, "<folder>");
-    }
-    return files;
-}
-
-} // namespace
-
 void tst_frmUpdate::usersFilesStay_data()
 {
     QTest::addColumn<bool>("link");
@@ -391,6 +388,39 @@ void tst_frmUpdate::usersFilesStay()
     QCOMPARE(QFileInfo(tmp).isSymLink(), link);
     QVERIFY(QFileInfo(tmp).isDir());
     QCOMPARE(runFolders(f), QStringList());
+}
+
+void tst_frmUpdate::leftoversOfKilledRunsGo()
+{
+    m_server->put(listPath(), "Quake\r\n");
+    m_server->put(entryPath("Quake"), "Quake text\r\n");
+    MainWindowFixture f(Local);
+    const QString data = f.t.context().paths().programFolder;
+    // Two runs the program did not live to finish, one with a file of the user's among its own, and
+    // a look-alike that is a link to a folder elsewhere.
+    QTemporaryDir victim;
+    for (const QString& name :
+         {s("tmp-update-aaaaaa/list.txt.part"), s("tmp-update-aaaaaa/base/0"), s("tmp-update-aaaaaa/base/1.part"),
+          s("tmp-update-bbbbbb/list.txt"), s("tmp-update-bbbbbb/base/7"), s("tmp-update-bbbbbb/base/notes.txt")}) {
+        QDir().mkpath(QFileInfo(data + QLatin1Char('/') + name).absolutePath());
+        QFile file(data + QLatin1Char('/') + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("left behind");
+    }
+    QFile victims(victim.filePath(s("list.txt")));
+    QVERIFY(victims.open(QIODevice::WriteOnly));
+    victims.write("not ours");
+    victims.close();
+    QVERIFY(QFile::link(victim.path(), data + s("/tmp-update-cccccc")));
+
+    f.t.dialogs().answers = {Answer::Yes, Answer::No};
+    run(f, m_server->base());
+    QCOMPARE(f.t.dialogs().texts().value(1), s("База обновлена!"));
+
+    QCOMPARE(runFolders(f), (QStringList{s("tmp-update-bbbbbb"), s("tmp-update-cccccc")}));
+    QCOMPARE(snapshot(data + s("/tmp-update-bbbbbb")).keys(),
+             (QStringList{data + s("/tmp-update-bbbbbb/base"), data + s("/tmp-update-bbbbbb/base/notes.txt")}));
+    QCOMPARE(snapshot(victim.path()).value(victim.filePath(s("list.txt"))), QByteArray("not ours"));
 }
 
 void tst_frmUpdate::catalogueCannotTake_data()
