@@ -172,25 +172,31 @@ void removeMadeByARun(const QString& folder, bool inBase)
     }
 }
 
+// Empties a run's folder of what a run writes (a download's partial file included) and removes it;
+// a folder that holds anything else is not ours to empty, and stays. Links are never followed.
+void clearRunFolder(const QString& folder)
+{
+    const QString base = folder + QStringLiteral("/base");
+    if (!QFileInfo(base).isSymLink()) {
+        removeMadeByARun(base, true);
+        QDir().rmdir(base);
+    }
+    removeMadeByARun(folder, false);
+    QDir().rmdir(folder);
+}
+
 } // namespace
 
 void frmUpdate::removeLeftovers()
 {
     // Folders of runs that never ended (the program was killed): no other copy runs on this data
-    // folder, so they are nobody's now. Only the files a run writes go, as in RemoveTEMP.
+    // folder, so they are nobody's now, and are cleared as the window clears its own.
     const QFileInfoList folders =
         QDir(m_context.paths().programFolder)
             .entryInfoList({QStringLiteral("tmp-update-??????")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo& folder : folders) {
-        if (folder.isSymLink() || folder.absoluteFilePath() == m_runFolder)
-            continue;
-        const QString base = folder.absoluteFilePath() + QStringLiteral("/base");
-        if (!QFileInfo(base).isSymLink()) {
-            removeMadeByARun(base, true);
-            QDir().rmdir(base);
-        }
-        removeMadeByARun(folder.absoluteFilePath(), false);
-        QDir().rmdir(folder.absoluteFilePath());
+        if (!folder.isSymLink() && folder.absoluteFilePath() != m_runFolder)
+            clearRunFolder(folder.absoluteFilePath());
     }
 }
 
@@ -202,7 +208,6 @@ bool frmUpdate::makeRunFolder()
         return false;
     folder.setAutoRemove(false);
     m_runFolder = folder.path();
-    m_entryFiles = 0;
     if (QDir().mkdir(m_runFolder + QStringLiteral("/base")))
         return true;
     RemoveTEMP();
@@ -223,20 +228,8 @@ void frmUpdate::RemoveTEMP()
 {
     if (m_runFolder.isEmpty())
         return;
-    // File by file, what the run may have made (a download's partial file included); a folder that
-    // holds anything else is not ours to empty, and stays.
-    const QString partial = QStringLiteral(".part");
-    for (const QString& name : {runFile(QStringLiteral("list.txt")), runFile(QStringLiteral("list.txt")) + partial}) {
-        QFile::remove(name);
-    }
-    for (int i = 0; i < m_entryFiles; ++i) {
-        QFile::remove(entryFile(i));
-        QFile::remove(entryFile(i) + partial);
-    }
-    QDir().rmdir(runFile(QStringLiteral("base")));
-    QDir().rmdir(m_runFolder);
+    clearRunFolder(m_runFolder);
     m_runFolder.clear();
-    m_entryFiles = 0;
 }
 
 void frmUpdate::fetch(const QVector<Downloader::Request>& requests, void (frmUpdate::*then)())

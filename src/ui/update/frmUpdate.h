@@ -105,8 +105,7 @@ private:
     QPointer<DownloadJob> m_job;
     QPointer<QThread> m_hashing; // the archive's checksum, read off the window's thread
     std::shared_ptr<std::atomic<bool>> m_stopHashing = std::make_shared<std::atomic<bool>>(false);
-    QString m_runFolder;  // empty while the window has none
-    int m_entryFiles = 0; // entry files this run asked for
+    QString m_runFolder; // empty while the window has none
     UpdateProtocol::TextEncoding m_encoding = UpdateProtocol::TextEncoding::Cp1251;
     int m_unsafe = 0;
     int m_tooLong = 0;

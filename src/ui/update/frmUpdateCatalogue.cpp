@@ -110,7 +110,6 @@ void frmUpdate::updbase()
         requests.append({UpdateProtocol::entryAddress(m_Server, TableName, List2.at(i), m_encoding), entryFile(i),
                          UpdateProtocol::EntryCap, true});
     }
-    m_entryFiles = int(requests.size());
     fetch(requests, &frmUpdate::entriesArrived);
     connect(m_job.data(), &DownloadJob::started, this,
             [this](int index) { stat->setText(QStringLiteral("Загружаю ") + List2.at(index)); });
