@@ -137,14 +137,13 @@ int main(int argc, char* argv[])
     frmMain window(*context);
     window.Form_Load();
     window.show();
-    window.TableName = QStringLiteral("Games");
     // At the first start the find index is made in the background; the program's usual state is
     // with it made. A switch while it is being made is reported on its own.
-    const double loadWhileIndexingMs = medianMs(3, [&] { window.LoadDB(); });
+    const double loadWhileIndexingMs = medianMs(3, [&] { window.LoadDB(QStringLiteral("Games")); });
     const bool indexing = window.findIndex().state() == FindIndex::State::Building;
     while (window.findIndex().state() == FindIndex::State::Building)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    const double loadMs = medianMs(7, [&] { window.LoadDB(); });
+    const double loadMs = medianMs(7, [&] { window.LoadDB(QStringLiteral("Games")); });
 
     QVector<TitleRow> rows;
     const double readMs = medianMs(7, [&] {

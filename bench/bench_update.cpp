@@ -12,6 +12,7 @@
 #include "BenchServices.h"
 #include "BenchSupport.h"
 #include "catalogue/CatalogueStore.h"
+#include "catalogue/CategoryEntries.h"
 #include "catalogue/TitleListModel.h"
 #include "platform/AppContext.h"
 #include "ui/main/frmMain.h"
@@ -196,11 +197,11 @@ int main(int argc, char* argv[])
         auto context = makeContext(folder.path());
         context->catalogue().open();
         frmMain window(*context);
-        window.TableName = QStringLiteral("Games");
-        window.titles().setRows(rows);
+        CategoryEntries& entries = window.entries();
+        entries.show(QStringLiteral("Games"));
         QPointer<frmUpdate> update =
-            frmUpdate::open(*context, &window, window.titles(), QStringLiteral("Игры"), window.TableName);
-        QObject::connect(update, &frmUpdate::entriesAdded, &window, &frmMain::addUpdatedEntries);
+            frmUpdate::open(*context, &window, entries.titles(), QStringLiteral("Игры"), entries.table());
+        QObject::connect(update, &frmUpdate::entriesAdded, &entries, &CategoryEntries::adopt);
         update->cmbServer->setEditText(base);
         emit update->Command1->Click();
         while (update)

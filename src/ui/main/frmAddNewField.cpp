@@ -4,7 +4,7 @@
 #include "platform/Artwork.h"
 #include "platform/Localisation.h"
 #include "platform/WindowServices.h"
-#include "ui/main/frmMain.h"
+#include "ui/main/EntryMessages.h"
 #include "widgets/Twips.h"
 #include "widgets/VistaButton.h"
 #include "widgets/WindowKit.h"
@@ -68,8 +68,8 @@ VistaButton* button(QWidget* parent, const char* name, const QString& caption, c
 
 } // namespace
 
-frmAddNewField::frmAddNewField(AppContext& context, frmMain& owner)
-    : QWidget(&owner), m_context(context), m_owner(owner)
+frmAddNewField::frmAddNewField(AppContext& context, QWidget* owner, CategoryEntries& entries)
+    : QWidget(owner), m_context(context), m_entries(entries)
 {
     setObjectName(QStringLiteral("frmAddNewField"));
     setWindowTitle(QStringLiteral("Добавление новой записи"));
@@ -111,10 +111,10 @@ frmAddNewField::frmAddNewField(AppContext& context, frmMain& owner)
     connect(cmdCancel, &VistaButton::Click, this, &QWidget::close);
 }
 
-frmAddNewField* frmAddNewField::open(AppContext& context, frmMain& owner)
+frmAddNewField* frmAddNewField::open(AppContext& context, QWidget* owner, CategoryEntries& entries)
 {
     auto* dialog = context.window<frmAddNewField>([&] {
-        auto* made = new frmAddNewField(context, owner);
+        auto* made = new frmAddNewField(context, owner, entries);
         made->Form_Load();
         return made;
     });
@@ -138,7 +138,7 @@ void frmAddNewField::GetSettingAddNew()
 void frmAddNewField::cmdAdd_Click()
 {
     // A refused add keeps both boxes as they are, so nothing typed is lost.
-    if (!m_owner.AddEntry(Text1->text(), txtText->toPlainText()))
+    if (!EntryMessages::report(m_context, this, m_entries.add(Text1->text(), txtText->toPlainText())))
         return;
     Text1->clear();
     txtText->clear();

@@ -3,23 +3,23 @@
 #include <QWidget>
 
 class AppContext;
+class CategoryEntries;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class VistaButton;
-class frmMain;
 
-// The dialog that adds entries to the category shown in the main window; it stays open for the next
-// entry after each add.
+// The dialog that adds entries to the shown category; it stays open for the next entry after each add.
 class frmAddNewField : public QWidget {
     Q_OBJECT
 public:
-    frmAddNewField(AppContext& context, frmMain& owner);
+    // entries: the shown category, which new entries go to.
+    frmAddNewField(AppContext& context, QWidget* owner, CategoryEntries& entries);
 
+    // Makes (or raises) the single add dialog over owner, loaded and shown.
+    static frmAddNewField* open(AppContext& context, QWidget* owner, CategoryEntries& entries);
     // The load step: icons, settings, then the interface language.
-    // Makes (or raises) the single add dialog over the main window, loaded and shown.
-    static frmAddNewField* open(AppContext& context, frmMain& owner);
     void Form_Load();
     void GetSettingAddNew();
 
@@ -36,7 +36,7 @@ private:
     void cmdAdd_Click();
 
     AppContext& m_context;
-    frmMain& m_owner;
+    CategoryEntries& m_entries;
 };
 
 // What the two entry dialogs share: their look and their settings step.

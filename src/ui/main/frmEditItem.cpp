@@ -1,10 +1,11 @@
 #include "ui/main/frmEditItem.h"
 
+#include "catalogue/CategoryEntries.h"
 #include "platform/AppContext.h"
 #include "platform/Localisation.h"
 #include "platform/WindowServices.h"
+#include "ui/main/EntryMessages.h"
 #include "ui/main/frmAddNewField.h"
-#include "ui/main/frmMain.h"
 #include "widgets/Twips.h"
 #include "widgets/VistaButton.h"
 
@@ -13,7 +14,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-frmEditItem::frmEditItem(AppContext& context, frmMain& owner) : QWidget(&owner), m_context(context), m_owner(owner)
+frmEditItem::frmEditItem(AppContext& context, QWidget* owner, CategoryEntries& entries)
+    : QWidget(owner), m_context(context), m_entries(entries)
 {
     setObjectName(QStringLiteral("frmEditItem"));
     setWindowTitle(QStringLiteral("Редактирование записи"));
@@ -60,14 +62,15 @@ frmEditItem::frmEditItem(AppContext& context, frmMain& owner) : QWidget(&owner),
     connect(VistaButton2, &VistaButton::Click, this, &QWidget::close);
 }
 
-frmEditItem* frmEditItem::open(AppContext& context, frmMain& owner, const QString& title, const QString& text)
+frmEditItem* frmEditItem::open(AppContext& context, QWidget* owner, CategoryEntries& entries, qint64 id,
+                               const QString& title, const QString& text)
 {
     auto* dialog = context.window<frmEditItem>([&] {
-        auto* made = new frmEditItem(context, owner);
+        auto* made = new frmEditItem(context, owner, entries);
         made->Form_Load();
         return made;
     });
-    dialog->setEntry(title, text);
+    dialog->setEntry(id, title, text);
     dialog->show();
     dialog->activateWindow();
     return dialog;
@@ -85,8 +88,10 @@ void frmEditItem::GetSettingEdit()
     EntryDialog::applySettings(m_context, this);
 }
 
-void frmEditItem::setEntry(const QString& title, const QString& text)
+void frmEditItem::setEntry(qint64 id, const QString& title, const QString& text)
 {
+    m_id = id;
+    m_table = m_entries.table();
     // A longer title from an older catalogue must reach the box whole: cutting it here would rename the
     // entry on save without the user noticing. The store then refuses it with a message.
     txtName->setMaxLength(qMax(CatalogueStore::MaxTitleLength, int(title.size())));
@@ -96,7 +101,12 @@ void frmEditItem::setEntry(const QString& title, const QString& text)
 
 void frmEditItem::VistaButton1_Click()
 {
-    if (!m_owner.UpdateEntry(m_owner.selectedTitle(), txtName->text(), txtText->toPlainText()))
+    // The row id names a row of the category the dialog opened in, and of no other.
+    const EntryResult changed =
+        m_entries.table() == m_table
+            ? m_entries.change(m_id, txtName->text(), txtText->toPlainText())
+            : EntryResult::refused(EntryResult::Refusal::Gone, QStringLiteral("Запись больше не показана в разделе."));
+    if (!EntryMessages::report(m_context, this, changed))
         return;
     if (Check1->isChecked())
         WindowServices::ShellOpen(m_context.shell(), m_context.links().productPage(QStringLiteral(

@@ -3,27 +3,28 @@
 #include <QWidget>
 
 class AppContext;
+class CategoryEntries;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class VistaButton;
-class frmMain;
 
-// The dialog that changes the title and text of the entry selected in the main window; one save
-// closes it.
+// The dialog that changes the title and text of one entry of the shown category; one save closes it.
 class frmEditItem : public QWidget {
     Q_OBJECT
 public:
-    frmEditItem(AppContext& context, frmMain& owner);
+    frmEditItem(AppContext& context, QWidget* owner, CategoryEntries& entries);
 
+    // Makes (or raises) the single edit dialog over owner with the entry to change: the row id of the
+    // shown category, its title and text as stored.
+    static frmEditItem* open(AppContext& context, QWidget* owner, CategoryEntries& entries, qint64 id,
+                             const QString& title, const QString& text);
     // The load step: icons, settings, then the interface language.
-    // Makes (or raises) the single edit dialog over the main window with the entry to change.
-    static frmEditItem* open(AppContext& context, frmMain& owner, const QString& title, const QString& text);
     void Form_Load();
     void GetSettingEdit();
     // Fills the boxes with the entry to change.
-    void setEntry(const QString& title, const QString& text);
+    void setEntry(qint64 id, const QString& title, const QString& text);
 
     QLabel* Label1;
     QLineEdit* txtName;
@@ -37,5 +38,7 @@ private:
     void VistaButton1_Click();
 
     AppContext& m_context;
-    frmMain& m_owner;
+    CategoryEntries& m_entries;
+    qint64 m_id = 0;
+    QString m_table; // the category the entry was in when the dialog opened
 };

@@ -1,6 +1,7 @@
 #include "ui/main/frmMain.h"
 
 #include "catalogue/Categories.h"
+#include "catalogue/CategoryEntries.h"
 #include "catalogue/TitleListModel.h"
 #include "find/FindIndex.h"
 #include "platform/AppContext.h"
@@ -43,7 +44,8 @@ QString welcomeText()
 } // namespace
 
 frmMain::frmMain(AppContext& context, QWidget* parent)
-    : QWidget(parent), m_context(context), m_titles(new TitleListModel(this))
+    : QWidget(parent), m_context(context), m_entries(new CategoryEntries(context.catalogue(), this)),
+      m_titles(&m_entries->titles())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Velquist"));
@@ -55,6 +57,7 @@ frmMain::frmMain(AppContext& context, QWidget* parent)
     buildControls();
     buildMenu();
     connectMenu();
+    followEntries();
 
     // The window sees every key before its controls do.
     installEventFilter(this);
@@ -102,8 +105,8 @@ void frmMain::cmdConfig_Click()
 
 void frmMain::cmdUpdate_Click()
 {
-    frmUpdate* update = frmUpdate::open(m_context, this, *m_titles, Combo1->currentText(), TableName);
-    connect(update, &frmUpdate::entriesAdded, this, &frmMain::addUpdatedEntries, Qt::UniqueConnection);
+    frmUpdate* update = frmUpdate::open(m_context, this, *m_titles, Combo1->currentText(), m_entries->table());
+    connect(update, &frmUpdate::entriesAdded, m_entries, &CategoryEntries::adopt, Qt::UniqueConnection);
 }
 
 void frmMain::cmdAbout_Click()
@@ -297,25 +300,20 @@ void frmMain::AllMenu()
 void frmMain::Combo1_Click()
 {
     if (const Category* category = Categories::byDisplayName(Combo1->currentText())) {
-        TableName = category->table();
         AllMenu();
         if (QAction* own = moveItem(category->table()))
             own->setVisible(false);
+        LoadDB(category->table());
     }
-    LoadDB();
 }
 
-void frmMain::LoadDB()
+void frmMain::LoadDB(const QString& TableName)
 {
-    QVector<TitleRow> rows;
-    const StoreResult read = m_context.catalogue().titles(TableName, rows);
-    if (!read.ok) {
-        rows.clear();
-        m_context.dialogs().message(this, read.error, UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
-    }
     m_handlingSelection = true;
-    m_titles->setRows(std::move(rows));
+    const EntryResult read = m_entries->show(TableName);
     m_handlingSelection = false;
+    if (!read.ok())
+        m_context.dialogs().message(this, read.message, UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
     setPaneText(welcomeText(), false);
     txtSearch->setText(QString());
     lblCount->setText(QStringLiteral("Количество записей: ") + QString::number(m_titles->rowCount()));
@@ -367,10 +365,10 @@ void frmMain::showEntryText()
     // The pane always shows the selected entry's own text, even an empty one, so that what the
     // user reads is the entry the commands act on.
     QString text;
-    const StoreResult read = m_context.catalogue().text(TableName, m_titles->id(position), text);
+    const EntryResult read = m_entries->text(m_titles->id(position), text);
     setPaneText(text, true);
-    if (!read.ok)
-        m_context.dialogs().message(this, read.error, UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
+    if (!read.ok())
+        m_context.dialogs().message(this, read.message, UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
 }
 
 void frmMain::setPaneText(const QString& text, bool entryShown)
@@ -386,10 +384,10 @@ bool frmMain::storedEntry(QString& title, QString& text)
     if (position < 0)
         return false;
     title = m_titles->title(position);
-    const StoreResult read = m_context.catalogue().text(TableName, m_titles->id(position), text);
-    if (!read.ok)
-        m_context.dialogs().message(this, read.error, UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
-    return read.ok;
+    const EntryResult read = m_entries->text(m_titles->id(position), text);
+    if (!read.ok())
+        m_context.dialogs().message(this, read.message, UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
+    return read.ok();
 }
 
 void frmMain::List1_Click()

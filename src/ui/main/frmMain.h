@@ -6,6 +6,7 @@
 #include <memory>
 
 class AppContext;
+class CategoryEntries;
 class FindIndex;
 class QAction;
 class QComboBox;
@@ -34,7 +35,8 @@ public:
     // The load step, in its order; the program calls it once before showing the window.
     void Form_Load();
 
-    void LoadDB();
+    // Shows the titles of the category whose table is TableName.
+    void LoadDB(const QString& TableName);
     void SearchInList();
     void GetSettingsMain();
     void AllMenu();
@@ -44,13 +46,13 @@ public:
     // The selected title and its row id; an empty title and 0 when nothing is selected.
     QString selectedTitle() const;
     qint64 selectedId() const;
+    // The title the user last clicked; it stays when the selection goes.
+    QString itemName() const { return ItemName; }
     int selectedPosition() const;
     TitleListModel& titles() { return *m_titles; }
+    // The shown category: its table, its titles and the commands that change them.
+    CategoryEntries& entries() { return *m_entries; }
     AppContext& context() { return m_context; }
-
-    // The shown category's table and the entry last clicked; the other windows get them as arguments.
-    QString TableName;
-    QString ItemName;
 
     // Controls, named as in the window's design.
     QLineEdit* txtSearch;
@@ -82,14 +84,13 @@ public:
     // The move-target item of a category's table.
     QAction* moveItem(const QString& tableName) const;
 
-    // Catalogue editing (frmMainEditing.cpp). Each keeps the list, the count and the text pane in
-    // step with the catalogue, and says so in a message box when the catalogue refuses.
-    bool AddEntry(const QString& title, const QString& text);
-    bool UpdateEntry(const QString& oldTitle, const QString& newTitle, const QString& newText);
+    // Catalogue editing (frmMainEditing.cpp), through the shown category; a refusal is said in a
+    // message box.
     void DeleteEntry();
-    void MoveItem(const QString& sText, const QString& sName, const QString& Kuda, const QString& quest);
-    // The move-target items: moves the selected entry, as stored, to the table's category.
-    void moveSelectedTo(const QString& table, const QString& display);
+    // Moves the row sName of the shown category, as stored, to the category of the table Kuda.
+    void MoveItem(qint64 id, const QString& sName, const QString& Kuda);
+    // The move-target items: moves the selected entry to the table's category.
+    void moveSelectedTo(const QString& table);
     void cmdAddItem_Click();
     void mnuEditItem_Click();
 
@@ -102,10 +103,6 @@ public:
     // The one common dialog object the commands share, and the store of the entries' pictures.
     clsCommonDialog& commonDialog();
     ScreenshotStore& screenshots();
-
-    // Rows the update window stored in the shown category: each into its sorted place in the list,
-    // then the count label (frmMainUpdate.cpp).
-    void addUpdatedEntries(const QVector<TitleRow>& rows);
 
     // Find in every entry (frmMainFind.cpp): Ctrl+F opens the find window, F3 shows its next result.
     void openFind();
@@ -141,13 +138,14 @@ private:
     // The selected row's title and its text as stored; false (after a message for a failed read)
     // when nothing is selected or the text cannot be read.
     bool storedEntry(QString& title, QString& text);
-    // Takes a deleted or moved entry out of the list and resets the search, count and text pane.
-    void dropFromList(int position);
+    // The list, the count and the pane follow every change of the shown category.
+    void followEntries();
     void updateScreenshotIndication(const QString& title);
-    void reportMoveRefused(const QString& title, const QString& table, const QString& error);
 
     AppContext& m_context;
-    TitleListModel* m_titles;
+    CategoryEntries* m_entries;
+    TitleListModel* m_titles; // the shown category's titles
+    QString ItemName;         // the title last clicked
     bool m_handlingSelection = false;
     bool m_pressOnSelected = false;
     std::unique_ptr<clsCommonDialog> m_commonDialog;

@@ -1,7 +1,8 @@
 #include "catalogue/Categories.h"
+#include "catalogue/CategoryEntries.h"
 #include "catalogue/TitleListModel.h"
 #include "platform/AppContext.h"
-#include "platform/WindowServices.h"
+#include "ui/main/EntryMessages.h"
 #include "ui/main/frmAddNewField.h"
 #include "ui/main/frmEditItem.h"
 #include "ui/main/frmMain.h"
@@ -12,8 +13,9 @@
 #include <QListView>
 #include <QPlainTextEdit>
 
-// Catalogue editing: the catalogue is changed first; the list, the count and the text pane follow only
-// when it took the change, so that they always show what the file holds.
+// Catalogue editing goes through the shown category (CategoryEntries), which changes the catalogue
+// first and the titles after; this window follows its signals, whoever gave the command (this
+// window, the add and edit dialogs, the update window), so that it always shows what the file holds.
 
 namespace {
 
@@ -24,58 +26,37 @@ QString countText(const QString& wording, int count)
 
 } // namespace
 
-bool frmMain::AddEntry(const QString& title, const QString& text)
+void frmMain::followEntries()
 {
-    if (title.isEmpty() || text.isEmpty()) {
-        m_context.dialogs().message(this, QStringLiteral("Поля не могут оставатся пустыми!"), UserDialogs::Buttons::Ok,
-                                    UserDialogs::Icon::Exclamation, QStringLiteral("Ошибка"));
-        return false;
-    }
-    if (WindowServices::ListHasItem(title, *m_titles)) {
-        m_context.dialogs().message(this, QStringLiteral("Такая запись уже существует!"), UserDialogs::Buttons::Ok,
-                                    UserDialogs::Icon::Exclamation);
-        return false;
-    }
-    const StoreResult added = m_context.catalogue().add(TableName, title, text);
-    if (!added.ok) {
-        m_context.dialogs().message(this, added.error, UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
-        return false;
-    }
-    m_titles->insert(TitleRow{added.id, title});
-    // The add keeps its own, shorter wording.
-    lblCount->setText(countText(QStringLiteral("Количество: "), m_titles->rowCount()));
-    return true;
-}
-
-bool frmMain::UpdateEntry(const QString& oldTitle, const QString& newTitle, const QString& newText)
-{
-    if (newTitle.isEmpty() || newText.isEmpty()) {
-        m_context.dialogs().message(this, QStringLiteral("Поля не могут оставатся пустыми!"), UserDialogs::Buttons::Ok,
-                                    UserDialogs::Icon::Exclamation, QStringLiteral("Ошибка"));
-        return false;
-    }
-    // The selected row, not the first one with that title: two entries may share a title.
-    qint64 id = selectedTitle() == oldTitle ? selectedId() : 0;
-    for (int i = 0; id == 0 && i < m_titles->rowCount(); ++i) {
-        if (m_titles->title(i) == oldTitle)
-            id = m_titles->id(i);
-    }
-    if (id == 0) {
-        m_context.dialogs().message(this, QStringLiteral("Запись ") + oldTitle + QStringLiteral(" не найдена."),
-                                    UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
-        return false;
-    }
-    const StoreResult changed = m_context.catalogue().update(TableName, id, newTitle, newText);
-    if (!changed.ok) {
-        m_context.dialogs().message(this, changed.error, UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
-        return false;
-    }
-    LoadDB();
-    setPaneText(QStringLiteral("Запись ") + newTitle + QStringLiteral(" обновлена успешно."), false);
-    // Emptying the search box may have selected a title whose text the pane does not show; what is
-    // selected must always be what the pane shows.
-    List1->selectionModel()->clear();
-    return true;
+    connect(m_entries, &CategoryEntries::added, this, [this] {
+        // The add keeps its own, shorter wording.
+        lblCount->setText(countText(QStringLiteral("Количество: "), m_titles->rowCount()));
+    });
+    connect(m_entries, &CategoryEntries::addedMany, this,
+            [this] { lblCount->setText(countText(QStringLiteral("Количество записей: "), m_titles->rowCount())); });
+    // Unselect first, so that taking the row out does not select and show a neighbour.
+    connect(m_entries, &CategoryEntries::leaving, this, [this] {
+        m_handlingSelection = true;
+        List1->selectionModel()->clear();
+    });
+    connect(m_entries, &CategoryEntries::removed, this, [this] {
+        m_handlingSelection = false;
+        txtSearch->setText(QString());
+        lblCount->setText(countText(QStringLiteral("Количество записей: "), m_titles->rowCount()));
+        setPaneText(QString(), false);
+        // Emptying the search box may have selected the first title while the pane is now empty; what
+        // is selected must always be what the pane shows.
+        List1->selectionModel()->clear();
+    });
+    connect(m_entries, &CategoryEntries::changed, this, [this](qint64 id) {
+        m_handlingSelection = false;
+        const int position = m_entries->position(id);
+        const QString title = position < 0 ? QString() : m_titles->title(position);
+        txtSearch->setText(QString());
+        lblCount->setText(countText(QStringLiteral("Количество записей: "), m_titles->rowCount()));
+        setPaneText(QStringLiteral("Запись ") + title + QStringLiteral(" обновлена успешно."), false);
+        List1->selectionModel()->clear();
+    });
 }
 
 void frmMain::DeleteEntry()
@@ -90,74 +71,37 @@ void frmMain::DeleteEntry()
         UserDialogs::Buttons::YesNo, UserDialogs::Icon::Question, QStringLiteral("Velquist"));
     if (answer != UserDialogs::Answer::Yes)
         return;
-    const StoreResult removed = m_context.catalogue().remove(TableName, id);
-    if (!removed.ok) {
+    const EntryResult removed = m_entries->remove(id);
+    if (!removed.ok())
         m_context.dialogs().message(
-            this, QStringLiteral("Запись ") + title + QStringLiteral(" не удалена.\n") + removed.error,
+            this, QStringLiteral("Запись ") + title + QStringLiteral(" не удалена.\n") + removed.message,
             UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
-        return;
-    }
-    dropFromList(position);
 }
 
-void frmMain::MoveItem(const QString& sText, const QString& sName, const QString& Kuda, const QString& quest)
+void frmMain::MoveItem(qint64 id, const QString& sName, const QString& Kuda)
 {
-    Q_UNUSED(quest);
-    const int position = selectedPosition();
-    if (position < 0)
-        return;
-    const qint64 id = m_titles->id(position);
     // Removal and insertion are one transaction: on failure the entry is still in its category.
-    const StoreResult moved = m_context.catalogue().move(TableName, id, Kuda, sName, sText);
-    if (!moved.ok) {
-        reportMoveRefused(sName, Kuda, moved.error);
+    const EntryResult moved = m_entries->move(id, Kuda);
+    if (moved.ok())
         return;
-    }
-    dropFromList(position);
-}
-
-void frmMain::reportMoveRefused(const QString& title, const QString& table, const QString& error)
-{
-    const Category* target = Categories::byTable(table);
+    const Category* target = Categories::byTable(Kuda);
     m_context.dialogs().message(this,
-                                QStringLiteral("Запись ") + title + QStringLiteral(" не перенесена в раздел «") +
-                                    (target ? target->display() : table) + QStringLiteral("» и осталась на месте.\n") +
-                                    error,
+                                QStringLiteral("Запись ") + sName + QStringLiteral(" не перенесена в раздел «") +
+                                    (target ? target->display() : Kuda) + QStringLiteral("» и осталась на месте.\n") +
+                                    moved.message,
                                 UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
 }
 
-void frmMain::moveSelectedTo(const QString& table, const QString& display)
+void frmMain::moveSelectedTo(const QString& table)
 {
     const int position = selectedPosition();
-    if (position < 0)
-        return;
-    // The entry travels as stored, never as whatever the pane happens to show.
-    const QString title = m_titles->title(position);
-    QString text;
-    const StoreResult read = m_context.catalogue().text(TableName, m_titles->id(position), text);
-    if (!read.ok) {
-        reportMoveRefused(title, table, read.error);
-        return;
-    }
-    MoveItem(text, title, table, display);
-}
-
-void frmMain::dropFromList(int position)
-{
-    // Unselect first, so that taking the item out does not select and show a neighbour.
-    List1->selectionModel()->clear();
-    m_titles->removeAt(position);
-    txtSearch->setText(QString());
-    lblCount->setText(countText(QStringLiteral("Количество записей: "), m_titles->rowCount()));
-    setPaneText(QString(), false);
-    // Emptying the search box may have selected the first title while the pane is now empty; what
-    // is selected must always be what the pane shows.
-    List1->selectionModel()->clear();
+    if (position >= 0)
+        MoveItem(m_titles->id(position), m_titles->title(position), table);
 }
 
 void frmMain::cmdAddItem_Click()
 {
-    frmAddNewField::open(m_context, *this);
+    frmAddNewField::open(m_context, this, *m_entries);
 }
 
 void frmMain::mnuEditItem_Click()
@@ -166,5 +110,5 @@ void frmMain::mnuEditItem_Click()
     QString title, text;
     if (!storedEntry(title, text))
         return;
-    frmEditItem::open(m_context, *this, title, text);
+    frmEditItem::open(m_context, this, *m_entries, selectedId(), title, text);
 }

@@ -1,4 +1,5 @@
 #include "catalogue/Categories.h"
+#include "catalogue/CategoryEntries.h"
 #include "catalogue/TitleListModel.h"
 #include "find/FindIndex.h"
 #include "platform/AppContext.h"
@@ -32,16 +33,15 @@ void frmMain::showEntry(const QString& table, qint64 id)
     const Category* category = Categories::byTable(table);
     if (!category)
         return;
-    if (TableName != table)
+    if (m_entries->table() != table)
         Combo1->setCurrentIndex(Combo1->findText(category->display()));
-    for (int position = 0; position < m_titles->rowCount(); ++position) {
-        if (m_titles->id(position) == id) {
-            selectTitle(position);
-            activateWindow();
-            raise();
-            List1->setFocus();
-            return;
-        }
+    const int position = m_entries->position(id);
+    if (position >= 0) {
+        selectTitle(position);
+        activateWindow();
+        raise();
+        List1->setFocus();
+        return;
     }
     m_context.dialogs().message(this, QStringLiteral("Запись больше не существует: её удалили или перенесли."),
                                 UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);

@@ -43,7 +43,6 @@ void frmMain::connectMenu()
     connect(mnuAddScreenShot, &QAction::triggered, this, &frmMain::AddScreenshot);
     for (const Category& category : Categories::all()) {
         const QString table = category.table();
-        const QString display = category.display();
-        connect(moveItem(table), &QAction::triggered, this, [this, table, display] { moveSelectedTo(table, display); });
+        connect(moveItem(table), &QAction::triggered, this, [this, table] { moveSelectedTo(table); });
     }
 }

@@ -1,3 +1,4 @@
+#include "catalogue/CategoryEntries.h"
 #include "catalogue/TitleListModel.h"
 #include "support/MainWindowFixture.h"
 #include "support/RawCatalogue.h"
@@ -174,7 +175,7 @@ private slots:
         // Loading the category again, by way of another one.
         m.switchTo(QStringLiteral("Игры"));
         m.switchTo(QStringLiteral("Программы"));
-        QCOMPARE(m.w->TableName, Programs);
+        QCOMPARE(m.w->entries().table(), Programs);
         QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество записей: 3"));
     }
 

@@ -1,5 +1,6 @@
 // The find window over the main window, driven by keys and the mouse: a result chosen shows its
 // entry in the main window exactly as a click on its title would.
+#include "catalogue/CategoryEntries.h"
 #include "find/FindIndex.h"
 #include "support/MainWindowFixture.h"
 #include "support/UserInput.h"
@@ -66,10 +67,10 @@ struct FindFixture {
     void showsEntry(const QString& category, const QString& title)
     {
         QCOMPARE(m.w->Combo1->currentText(), category);
-        QCOMPARE(m.w->selectedTitle(), title);
+        QCOMPARE(m.w->itemName(), title);
         const qint64 id = m.w->selectedId();
-        QCOMPARE(m.pane(), m.storedText(m.w->TableName, id));
-        QCOMPARE(m.w->ItemName, title);
+        QCOMPARE(m.pane(), m.storedText(m.w->entries().table(), id));
+        QCOMPARE(m.w->itemName(), title);
         QVERIFY(m.w->List1->visualRect(m.w->List1->currentIndex()).intersects(m.w->List1->viewport()->rect()));
     }
 };

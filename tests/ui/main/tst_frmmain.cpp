@@ -1,4 +1,5 @@
 #include "catalogue/CatalogueStore.h"
+#include "catalogue/CategoryEntries.h"
 #include "catalogue/TitleListModel.h"
 #include "find/FindIndex.h"
 #include "support/MainWindowFixture.h"
@@ -44,7 +45,7 @@ private slots:
         frmMain& w = *m.w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Velquist 5.0"));
         QCOMPARE(w.Combo1->currentText(), QStringLiteral("Программы"));
-        QCOMPARE(m.w->TableName, QStringLiteral("Programs"));
+        QCOMPARE(m.w->entries().table(), QStringLiteral("Programs"));
         QCOMPARE(w.Label1->text(), QStringLiteral("Программа запущена 1й раз"));
         QCOMPARE(w.Label1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
         QVERIFY(w.Label1->isVisible());
@@ -125,7 +126,7 @@ private slots:
                 expected = entry.second;
         QCOMPARE(m.w->txtText->toPlainText(), expected);
         QVERIFY(m.w->Print_cmd->isVisible());
-        QCOMPARE(m.w->ItemName, selected);
+        QCOMPARE(m.w->itemName(), selected);
     }
 
     void noMatchKeepsSelectionAndText()
@@ -145,7 +146,7 @@ private slots:
                                                  {QStringLiteral("Аватар"), QStringLiteral("текст аватара")}});
         // With an empty search box: the new list, the welcome text, nothing selected.
         m.switchTo(QStringLiteral("Фильмы"));
-        QCOMPARE(m.w->TableName, QStringLiteral("Movie"));
+        QCOMPARE(m.w->entries().table(), QStringLiteral("Movie"));
         QCOMPARE(m.listed(), (QStringList{QStringLiteral("Аватар"), QStringLiteral("Матрица")}));
         QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество записей: 2"));
         QCOMPARE(m.w->txtText->toPlainText(), QStringLiteral("Приветствуем в программе Velquist"));

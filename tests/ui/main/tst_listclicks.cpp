@@ -55,7 +55,7 @@ private slots:
             m.clickTitle(title);
             QCOMPARE(w.selectedTitle(), title);
             QCOMPARE(m.pane(), QStringLiteral("text of ") + title);
-            QCOMPARE(m.w->ItemName, title);
+            QCOMPARE(m.w->itemName(), title);
             QVERIFY(w.Print_cmd->isVisible());
             QCOMPARE(w.cmdViewScreen->isEnabled(), title == QStringLiteral("Ccc"));
             QCOMPARE(w.mnuScrShot->isEnabled(), title == QStringLiteral("Ccc"));

@@ -252,7 +252,7 @@ private slots:
         MainWindowFixture m(TAndOther);
         picture(m, QStringLiteral("T.png"), 30);
         m.clickTitle(T);
-        QCOMPARE(m.w->ItemName, T);
+        QCOMPARE(m.w->itemName(), T);
         ScreenshotStore store(folder(m));
         QString single;
         QVERIFY(!frmSelectScreenShot::open(m.t.context(), store, m.w, T, &single));
