@@ -78,7 +78,7 @@ public:
 
     // The single instance of window W: the open one, or a new one made (and loaded) by make().
     // make may give nullptr for a window that decides at its load not to show. Every window's
-    // static opener goes through here.
+    // static opener goes through here, then shows it with WindowKit::present.
     template <class W> W* window(const std::function<W*()>& make)
     {
         const QString key = QString::fromLatin1(W::staticMetaObject.className());
@@ -88,18 +88,6 @@ public:
         if (created)
             m_windows.insert(key, created);
         return created;
-    }
-    // The single instance of W, made by make() on first use, shown, raised and given the focus:
-    // what every window's static opener does last.
-    template <class W> W* showWindow(const std::function<W*()>& make)
-    {
-        W* shown = window<W>(make);
-        if (shown) {
-            shown->show();
-            shown->raise();
-            shown->activateWindow();
-        }
-        return shown;
     }
     // The open window of the class named className, or nullptr.
     QWidget* existingWindow(const QString& className) const { return m_windows.value(className).data(); }

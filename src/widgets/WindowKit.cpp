@@ -34,4 +34,22 @@ void centreOnScreen(QWidget* window)
     window->move(placed.topLeft());
 }
 
+void present(QWidget* window, const Showing& how)
+{
+    window->setWindowModality(how.modality);
+    const bool comingUp = !window->isVisible();
+    if (how.place == Showing::Place::FullScreen) {
+        window->showFullScreen();
+    } else {
+        if (how.place == Showing::Place::Centre && comingUp)
+            centreOnScreen(window);
+        window->show();
+    }
+    window->raise();
+    if (how.activate)
+        window->activateWindow();
+    if (how.takeFocus)
+        window->setFocus();
+}
+
 } // namespace WindowKit

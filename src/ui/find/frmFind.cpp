@@ -152,11 +152,12 @@ frmFind::frmFind(AppContext& context, QWidget* owner, FindIndex& index)
 
 frmFind* frmFind::open(AppContext& context, QWidget* owner, FindIndex& index)
 {
-    frmFind* window = context.showWindow<frmFind>([&] {
+    frmFind* window = WindowKit::present(context.window<frmFind>([&] {
         auto* made = new frmFind(context, owner, index);
         made->Form_Load();
         return made;
-    });
+    }),
+                                         {});
     window->txtFind->setFocus();
     window->txtFind->selectAll();
     // Another program may have changed the catalogue since the index was last looked at, and the

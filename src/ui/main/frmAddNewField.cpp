@@ -23,7 +23,6 @@ void prepare(QWidget* dialog, int widthTwips, int heightTwips)
     // A plain dialog frame: tool windows lose activation and focus on some desktops.
     dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    dialog->setWindowModality(Qt::ApplicationModal);
     // Closing unloads the window: the next showing starts empty.
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFixedSize(Twips::px(widthTwips), Twips::px(heightTwips));
@@ -35,8 +34,11 @@ void prepare(QWidget* dialog, int widthTwips, int heightTwips)
     palette.setColor(QPalette::Button, background);
     dialog->setPalette(palette);
     dialog->setAutoFillBackground(true);
+}
 
-    WindowKit::centreOnScreen(dialog);
+WindowKit::Showing showing()
+{
+    return {Qt::ApplicationModal, WindowKit::Showing::Place::Centre};
 }
 
 void applySettings(AppContext& context, QWidget* dialog)
@@ -118,9 +120,7 @@ frmAddNewField* frmAddNewField::open(AppContext& context, QWidget* owner, Catego
         made->Form_Load();
         return made;
     });
-    dialog->show();
-    dialog->activateWindow();
-    return dialog;
+    return WindowKit::present(dialog, EntryDialog::showing());
 }
 
 void frmAddNewField::Form_Load()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/WindowKit.h"
+
 #include <QWidget>
 
 class AppContext;
@@ -42,8 +44,10 @@ private:
 // What the two entry dialogs share: their look and their settings step.
 namespace EntryDialog {
 
-// Fixed-size tool window over the owner, in the dialogs' background colour, centred on the screen.
+// Fixed-size dialog over the owner, in the dialogs' background colour.
 void prepare(QWidget* dialog, int widthTwips, int heightTwips);
+// Modal, centred on the screen.
+WindowKit::Showing showing();
 // Translucency and the topmost band, as the settings say.
 void applySettings(AppContext& context, QWidget* dialog);
 // The 48 × 48 picture in the corner.

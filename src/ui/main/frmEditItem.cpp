@@ -8,6 +8,7 @@
 #include "ui/main/frmAddNewField.h"
 #include "widgets/Twips.h"
 #include "widgets/VistaButton.h"
+#include "widgets/WindowKit.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -71,9 +72,7 @@ frmEditItem* frmEditItem::open(AppContext& context, QWidget* owner, CategoryEntr
         return made;
     });
     dialog->setEntry(id, title, text);
-    dialog->show();
-    dialog->activateWindow();
-    return dialog;
+    return WindowKit::present(dialog, EntryDialog::showing());
 }
 
 void frmEditItem::Form_Load()

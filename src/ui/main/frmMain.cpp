@@ -90,12 +90,13 @@ frmMain::~frmMain()
 
 frmMain* frmMain::open(AppContext& context)
 {
-    return context.showWindow<frmMain>([&] {
+    // Centred on the screen at start.
+    return WindowKit::present(context.window<frmMain>([&] {
         auto* made = new frmMain(context);
         made->Form_Load();
-        WindowKit::centreOnScreen(made); // centred on the screen at start
         return made;
-    });
+    }),
+                              {Qt::NonModal, WindowKit::Showing::Place::Centre});
 }
 
 void frmMain::cmdConfig_Click()

@@ -51,7 +51,6 @@ frmOptions::frmOptions(AppContext& context, QWidget* owner) : QWidget(owner), m_
     // A plain dialog frame: tool windows lose activation and focus on some desktops.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setWindowModality(Qt::ApplicationModal);
     // Closing unloads the window: the next opening reads everything again.
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(interfaceFont());
@@ -113,12 +112,12 @@ frmOptions::frmOptions(AppContext& context, QWidget* owner) : QWidget(owner), m_
 
 frmOptions* frmOptions::open(AppContext& context, QWidget* owner)
 {
-    return context.showWindow<frmOptions>([&] {
+    return WindowKit::present(context.window<frmOptions>([&] {
         auto* made = new frmOptions(context, owner);
         made->Form_Load();
-        WindowKit::centreOnScreen(made);
         return made;
-    });
+    }),
+                              {Qt::ApplicationModal, WindowKit::Showing::Place::Centre});
 }
 
 void frmOptions::Form_Load()

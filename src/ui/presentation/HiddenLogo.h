@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AppContext.h"
+#include "widgets/WindowKit.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -29,9 +30,7 @@ protected:
             made->load();
             return made;
         });
-        logo->show();
-        logo->raise();
-        return logo;
+        return WindowKit::present(logo, {Qt::NonModal, WindowKit::Showing::Place::AsIs, false});
     }
 
     // The left click.

@@ -9,6 +9,7 @@
 #include "ui/presentation/frmTitles.h"
 #include "widgets/Twips.h"
 #include "widgets/VistaButton.h"
+#include "widgets/WindowKit.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -98,11 +99,7 @@ frmAbout* frmAbout::open(AppContext& context, QWidget* owner, MusicPlayerFactory
         context.window<frmAbout>([&]() -> frmAbout* { return new frmAbout(context, owner, std::move(players)); });
     if (!about->isVisible())
         about->Form_Load();
-    about->setWindowModality(Qt::ApplicationModal);
-    about->show();
-    about->raise();
-    about->activateWindow();
-    return about;
+    return WindowKit::present(about, {Qt::ApplicationModal});
 }
 
 void frmAbout::buildControls()

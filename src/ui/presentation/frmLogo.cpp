@@ -5,6 +5,7 @@
 #include "ui/presentation/PresentationArt.h"
 #include "ui/presentation/frmLogo2.h"
 #include "widgets/Twips.h"
+#include "widgets/WindowKit.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -63,7 +64,8 @@ frmLogo* frmLogo::open(AppContext& context)
         made->Form_Load();
         return made;
     });
-    logo->show();
+    // The splash leaves the keys to whatever window the user is in.
+    WindowKit::present(logo, {Qt::NonModal, WindowKit::Showing::Place::AsIs, false});
     logo->Timer1->start();
     return logo;
 }

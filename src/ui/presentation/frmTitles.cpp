@@ -4,6 +4,7 @@
 #include "platform/WindowServices.h"
 #include "ui/presentation/PresentationTexts.h"
 #include "widgets/Twips.h"
+#include "widgets/WindowKit.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -89,12 +90,7 @@ frmTitles* frmTitles::open(AppContext& context, QWidget* owner, std::unique_ptr<
         made->Form_Load();
         return made;
     });
-    titles->setWindowModality(Qt::ApplicationModal);
-    titles->showFullScreen();
-    titles->raise();
-    titles->activateWindow();
-    titles->setFocus();
-    return titles;
+    return WindowKit::present(titles, {Qt::ApplicationModal, WindowKit::Showing::Place::FullScreen, true, true});
 }
 
 void frmTitles::Form_Load()

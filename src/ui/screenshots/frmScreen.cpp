@@ -3,6 +3,7 @@
 #include "platform/AppContext.h"
 #include "platform/WindowServices.h"
 #include "settings/LanguageKeys.h"
+#include "widgets/WindowKit.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -39,11 +40,7 @@ frmScreen* frmScreen::open(AppContext& context, QWidget* owner, const QString& S
     });
     if (!viewer)
         return nullptr;
-    viewer->setWindowModality(Qt::ApplicationModal);
-    viewer->show();
-    viewer->activateWindow();
-    viewer->setFocus();
-    return viewer;
+    return WindowKit::present(viewer, {Qt::ApplicationModal, WindowKit::Showing::Place::AsIs, true, true});
 }
 
 bool frmScreen::Form_Load()

@@ -68,11 +68,7 @@ frmSelectScreenShot* frmSelectScreenShot::open(AppContext& context, ScreenshotSt
     });
     if (!manager)
         return nullptr;
-    if (const QScreen* screen = manager->screen())
-        manager->move(screen->geometry().center() - manager->rect().center());
-    manager->setWindowModality(Qt::ApplicationModal);
-    manager->show();
-    return manager;
+    return WindowKit::present(manager, {Qt::ApplicationModal, WindowKit::Showing::Place::Centre});
 }
 
 bool frmSelectScreenShot::Form_Load()

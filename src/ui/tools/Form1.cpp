@@ -88,12 +88,12 @@ Form1::Form1(AppContext& context, QWidget* owner) : QWidget(owner), m_context(co
 
 Form1* Form1::open(AppContext& context, QWidget* owner)
 {
-    return context.showWindow<Form1>([&] {
+    return WindowKit::present(context.window<Form1>([&] {
         auto* made = new Form1(context, owner);
         made->Form_Load();
-        WindowKit::centreOnScreen(made);
         return made;
-    });
+    }),
+                              {Qt::NonModal, WindowKit::Showing::Place::Centre});
 }
 
 const QStringList& Form1::cleaningList()

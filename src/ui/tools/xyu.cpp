@@ -45,12 +45,12 @@ xyu::xyu() : QWidget(nullptr), m_picture(jokePicture())
 
 xyu* xyu::open(AppContext& context)
 {
-    return context.showWindow<xyu>([&] {
+    return WindowKit::present(context.window<xyu>([&] {
         auto* made = new xyu;
         made->Form_Load();
-        WindowKit::centreOnScreen(made);
         return made;
-    });
+    }),
+                              {Qt::NonModal, WindowKit::Showing::Place::Centre});
 }
 
 void xyu::Form_Load()
