@@ -11,6 +11,7 @@
 #include "catalogue/TitleListModel.h"
 #include "find/FindIndex.h"
 #include "platform/AppContext.h"
+#include "support/Controls.h"
 #include "ui/main/frmMain.h"
 
 #include <QApplication>
@@ -93,7 +94,8 @@ int memoryRun(const QString& folder)
     context->catalogue().open();
     frmMain window(*context);
     window.Form_Load();
-    window.Combo1->setCurrentIndex(window.Combo1->findText(QStringLiteral("Игры")));
+    auto* categories = control<QComboBox>(&window, "Combo1");
+    categories->setCurrentIndex(categories->findText(QStringLiteral("Игры")));
     window.show();
     QCoreApplication::processEvents();
     std::printf("%ld\n", peakMemoryKb());
@@ -155,16 +157,17 @@ int main(int argc, char* argv[])
 
     TitleListModel& titles = window.titles();
     const QString middle = titles.title(titles.rowCount() / 2).left(3);
+    auto* search = control<QLineEdit>(&window, "txtSearch");
     const double searchMiddleMs = medianMs(101, [&] {
-        window.txtSearch->blockSignals(true);
-        window.txtSearch->setText(middle);
-        window.txtSearch->blockSignals(false);
+        search->blockSignals(true);
+        search->setText(middle);
+        search->blockSignals(false);
         window.SearchInList();
     });
     const double searchNoneMs = medianMs(101, [&] {
-        window.txtSearch->blockSignals(true);
-        window.txtSearch->setText(QStringLiteral("жжжжжжжжqqq"));
-        window.txtSearch->blockSignals(false);
+        search->blockSignals(true);
+        search->setText(QStringLiteral("жжжжжжжжqqq"));
+        search->blockSignals(false);
         window.SearchInList();
     });
     int position = 0;
