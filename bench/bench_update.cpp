@@ -200,9 +200,7 @@ int main(int argc, char* argv[])
         frmMain window(*context);
         CategoryEntries& entries = window.entries();
         entries.show(QStringLiteral("Games"));
-        QPointer<frmUpdate> update =
-            frmUpdate::open(*context, &window, entries.titles(), QStringLiteral("Игры"), entries.table());
-        QObject::connect(update, &frmUpdate::entriesAdded, &entries, &CategoryEntries::adopt);
+        QPointer<frmUpdate> update = frmUpdate::open(*context, &window, entries, QStringLiteral("Игры"));
         control<QComboBox>(update.data(), "cmbServer")->setEditText(base);
         emit control<VistaButton>(update.data(), "Command1")->Click();
         while (update)

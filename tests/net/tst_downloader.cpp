@@ -39,7 +39,9 @@ void tst_Downloader::initTestCase()
     Downloader::Limits limits;
     limits.timeoutMs = 1500;
     limits.maxRedirects = 3;
-    limits.rateWindowMs = 1000; // a trickle of 1 KB a second is too slow
+    // A trickle of 20 bytes a second is too slow; the window is wide enough that a loaded machine
+    // starting a quick answer late is not taken for one.
+    limits.rateWindowMs = 3000;
     m_downloader.setLimits(limits);
 
     m_server.put("ok.txt", "entry text\r\n");

@@ -106,8 +106,7 @@ void frmMain::cmdConfig_Click()
 
 void frmMain::cmdUpdate_Click()
 {
-    frmUpdate* update = frmUpdate::open(m_context, this, *m_titles, Combo1->currentText(), m_entries->table());
-    connect(update, &frmUpdate::entriesAdded, m_entries, &CategoryEntries::adopt, Qt::UniqueConnection);
+    frmUpdate::open(m_context, this, *m_entries, Combo1->currentText());
 }
 
 void frmMain::cmdAbout_Click()

@@ -1,5 +1,6 @@
 #include "ui/update/frmUpdate.h"
 
+#include "catalogue/CategoryEntries.h"
 #include "platform/AppContext.h"
 #include "platform/Localisation.h"
 #include "platform/WindowServices.h"
@@ -59,11 +60,10 @@ QPixmap updatePicture(int size)
 
 } // namespace
 
-frmUpdate::frmUpdate(AppContext& context, QWidget* owner, const TitleListModel& titles, const QString& category,
-                     const QString& table)
+frmUpdate::frmUpdate(AppContext& context, QWidget* owner, CategoryEntries& entries, const QString& category)
     : QWidget(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
-      m_context(context), m_titles(titles), m_category(category), TableName(table)
+      m_context(context), m_entries(&entries), m_category(category), TableName(entries.table())
 {
     setObjectName(QStringLiteral("frmUpdate"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -125,11 +125,10 @@ void frmUpdate::buildControls()
     connect(VistaButton1, &VistaButton::Click, this, &frmUpdate::VistaButton1_Click);
 }
 
-frmUpdate* frmUpdate::open(AppContext& context, QWidget* owner, const TitleListModel& titles, const QString& category,
-                           const QString& table)
+frmUpdate* frmUpdate::open(AppContext& context, QWidget* owner, CategoryEntries& entries, const QString& category)
 {
     frmUpdate* window = context.window<frmUpdate>([&]() -> frmUpdate* {
-        auto* made = new frmUpdate(context, owner, titles, category, table);
+        auto* made = new frmUpdate(context, owner, entries, category);
         made->Form_Load();
         return made;
     });

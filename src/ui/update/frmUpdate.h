@@ -17,7 +17,7 @@ class AppContext;
 class QComboBox;
 class QLabel;
 class QProgressBar;
-class TitleListModel;
+class CategoryEntries;
 class VistaButton;
 
 // The update window: new entries of the shown category from an update server, and new program
@@ -25,15 +25,13 @@ class VistaButton;
 class frmUpdate : public QWidget {
     Q_OBJECT
 public:
-    // titles: the main window's list, asked whether a title is already there; category: the
-    // display name of the shown category, for the caption; table: its table, which new entries go to.
-    frmUpdate(AppContext& context, QWidget* owner, const TitleListModel& titles, const QString& category,
-              const QString& table);
+    // entries: the shown category, whose titles are asked whether a title is already there and which
+    // new entries go to; category: its display name, for the caption.
+    frmUpdate(AppContext& context, QWidget* owner, CategoryEntries& entries, const QString& category);
     ~frmUpdate() override;
 
     // Shows the window modally over owner (a second call raises it).
-    static frmUpdate* open(AppContext& context, QWidget* owner, const TitleListModel& titles, const QString& category,
-                           const QString& table);
+    static frmUpdate* open(AppContext& context, QWidget* owner, CategoryEntries& entries, const QString& category);
 
     void Form_Load();
     void GetSettingUpdate();
@@ -44,10 +42,6 @@ public:
     // The working lists of the catalogue update: the server's titles and those to fetch.
     QStringList List1;
     QStringList List2;
-
-signals:
-    // New rows stored in the shown category, for the main window's list.
-    void entriesAdded(const QVector<TitleRow>& rows);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -73,7 +67,7 @@ private:
     void applied(const ApplyRun::Outcome& outcome, int missing, int webPages);
     // Stops an apply under way and waits for it: the catalogue stays as it was before it.
     void cancelApply();
-    // Rows the apply stored, told to the catalogue's watcher and to the main window.
+    // Rows the apply stored, told to the catalogue's watcher and to the shown category.
     void adopt(const ApplyRun::Outcome& outcome);
     // No new entry could be taken: says so and ends the run.
     void nothingArrived(bool webPages);
@@ -103,7 +97,7 @@ private:
     QString leftOutReasons(int missing, int webPages) const;
 
     AppContext& m_context;
-    const TitleListModel& m_titles;
+    QPointer<CategoryEntries> m_entries; // the main window's, which may go first at the program's end
     QString m_category;
     QString TableName;
     QString m_Server;

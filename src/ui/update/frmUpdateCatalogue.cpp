@@ -1,5 +1,6 @@
 // The catalogue update: the server's title list, the titles the category lacks, their entry files,
 // and their insertion.
+#include "catalogue/CategoryEntries.h"
 #include "catalogue/TitleListModel.h"
 #include "platform/AppContext.h"
 #include "ui/update/frmUpdate.h"
@@ -67,8 +68,8 @@ void frmUpdate::listArrived()
     m_encoding = UpdateProtocol::detectEncoding(list);
     List1 = UpdateProtocol::ToSpiskok(list, m_encoding);
     stat->setText(QStringLiteral("Проверяем наличие обновлений"));
-    const UpdateProtocol::NewItems items =
-        UpdateProtocol::CheckNewItems(List1, [this](const QString& title) { return m_titles.contains(title); });
+    const UpdateProtocol::NewItems items = UpdateProtocol::CheckNewItems(
+        List1, [this](const QString& title) { return m_entries && m_entries->titles().contains(title); });
     List2 = items.fetch;
     m_unsafe = items.unsafe;
     m_tooLong = items.tooLong;
@@ -226,8 +227,9 @@ void frmUpdate::adopt(const ApplyRun::Outcome& outcome)
     for (const TitleRow& row : outcome.added)
         ids.append(row.id);
     m_context.catalogue().outsideWriteEnded(TableName, ids);
-    if (!outcome.added.isEmpty())
-        emit entriesAdded(outcome.added);
+    // The window is modal: the shown category is still the one the entries went to.
+    if (m_entries && m_entries->table() == TableName)
+        m_entries->adopt(outcome.added);
 }
 
 void frmUpdate::applied(const ApplyRun::Outcome& outcome, int missing, int webPages)
