@@ -48,7 +48,11 @@ public:
 
     // Opens the file and checks that it is a usable catalogue; adds any of the nine tables that are
     // missing and touches nothing else. A file that is not a catalogue is never changed.
+    // The whole file is checked with SQLite's quick check only when it may have changed since the
+    // store last closed it cleanly; a damaged file is refused with the same message either way.
     StoreResult open();
+    // True when the last successful open checked the whole file.
+    bool checkedWhole() const;
     bool isOpen() const;
     // True when the file could be opened only for reading.
     bool isReadOnly() const;
@@ -91,7 +95,8 @@ public:
 private:
     // Opens the connection; immutable reads the file as it stands, touching nothing beside it.
     StoreResult connect(bool readOnly, bool immutable);
-    StoreResult checkIntegrity() const;
+    // whole: SQLite's quick check of every page; otherwise a read of the schema alone.
+    StoreResult checkIntegrity(bool whole) const;
     StoreResult addMissingTables();
     // The checks every reading, and every writing, operation starts with.
     StoreResult readable(const QString& table) const;
@@ -100,5 +105,7 @@ private:
     QString m_path;
     QString m_connection;
     bool m_readOnly = false;
+    bool m_sound = false; // opened and found a catalogue
+    bool m_checkedWhole = false;
     CatalogueWatcher* m_watcher = nullptr;
 };
