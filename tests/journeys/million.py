@@ -3,11 +3,10 @@
 import os
 import shutil
 import sqlite3
-import subprocess
 import time
 
 from journey import eventually, expect, expect_text
-from controls import CATEGORY, COUNT, LIST, SEARCH, MainWindow, region
+from controls import CATEGORY, COUNT, SEARCH, MainWindow, region
 from main_window import TABLES
 
 ENTRIES = 1000000
@@ -42,22 +41,6 @@ def million_catalogue(s):
     shutil.copy(cached, os.path.join(s.data, "Velquist.dat"))
 
 
-def selected_row_text(main, name):
-    """The selected row wherever the list has scrolled it: the band of highlighted lines, read dark on
-    light."""
-    x, y, w, h = region(LIST, 1)
-    shot = main.w.shot(name, (x, y, w, h))
-    marked = [row for row in range(h) if main._highlighted(shot.pixel(w // 2, row))]
-    if not marked:
-        return ""
-    band = main.w.shot(name + "-row", (x, y + marked[0], w // 2, marked[-1] - marked[0] + 1))
-    dark = band.path[:-4] + "-dark.png"
-    subprocess.run(["convert", band.path, "-colorspace", "Gray", "-negate", "-threshold", "40%", "-resize", "300%",
-                    dark], check=True)
-    return subprocess.run(["tesseract", dark, "-", "-l", "rus+eng", "--psm", "7"], capture_output=True,
-                          text=True).stdout
-
-
 def journey_million_entries(s):
     million_catalogue(s)
     with open(os.path.join(s.data, "Options.ini"), "w", newline="") as f:
@@ -87,7 +70,7 @@ def journey_million_entries(s):
     expected = "Ёлка 123450"
 
     def selected():
-        seen["row"] = selected_row_text(main, "selected")
+        seen["row"] = main.selected_title("selected", "rus+eng")
         return "123450" in seen["row"].replace(" ", "")
     expect(eventually(selected, timeout=10), "the selected row should read %s; OCR read %r"
            % (expected, seen.get("row")))
