@@ -53,9 +53,12 @@ bool TitleListModel::lessThan(const TitleRow& a, const TitleRow& b) const
     return a.id < b.id;
 }
 
-void TitleListModel::setRows(QVector<TitleRow> rows)
+namespace {
+
+// The rows' positions in list order. The collation keys live only in here, so that they are gone
+// before anything else of the load is made.
+std::vector<int> collationOrder(const QVector<TitleRow>& rows)
 {
-    beginResetModel();
     const qsizetype count = rows.size();
     const unsigned workers = workerCount(count);
 
@@ -93,13 +96,25 @@ void TitleListModel::setRows(QVector<TitleRow> rows)
     }
     sortMaybeInParallel(order.begin(), order.end(), less, workers > 1,
                         [&less](auto from, auto to) { std::sort(from, to, less); });
+    return order;
+}
 
-    m_rows.clear();
-    m_rows.reserve(count);
+} // namespace
+
+void TitleListModel::setRows(QVector<TitleRow> rows)
+{
+    beginResetModel();
+    // What was shown goes first: a switch between two large categories never holds both.
+    m_rows = QVector<TitleRow>();
+    m_members.reset();
+    m_search.rebuild(m_rows);
+
+    const std::vector<int> order = collationOrder(rows);
+    m_rows.reserve(rows.size());
     for (int i : order)
         m_rows.push_back(std::move(rows[i]));
+    rows = QVector<TitleRow>();
     m_search.rebuild(m_rows);
-    m_members.reset();
     endResetModel();
 }
 
