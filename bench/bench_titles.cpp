@@ -58,8 +58,8 @@ void run(int count)
     std::printf("    of which the search's order            %10.1f ms\n", indexMs);
     std::printf("  keystroke, worst prefix (%d chars)      %10.4f ms  (goal <= 1 ms)\n", int(worst.size()), worstMs);
     std::printf("  keystroke, worst prefix and no match    %10.4f ms\n", noneMs);
-    std::printf("  reference: plain rule, worst prefix     %10.4f ms  (the search takes %.5fx of it)\n", plainMs,
-                worstMs / plainMs);
+    std::printf("  reference: plain rule, worst prefix     %10.4f ms  (%.0fx the search's time)\n", plainMs,
+                plainMs / worstMs);
 }
 
 } // namespace
