@@ -319,6 +319,8 @@ StoreResult CatalogueStore::open()
     }
     m_checkedWhole = whole;
     m_sound = true;
+    m_openedIdentity = CleanClose::identity(m_path);
+    m_openedVersion = dataVersion();
     return result;
 }
 
@@ -441,8 +443,10 @@ bool CatalogueStore::isReadOnly() const
 
 void CatalogueStore::close()
 {
-    // Only a file found sound, and kept open for writing, earns the note of a clean close.
-    const bool clean = m_sound && !m_readOnly && isOpen();
+    // Only a file found sound, kept open for writing, written by no other program meanwhile and still
+    // the file opened, earns the note of a clean close.
+    const bool clean = m_sound && !m_readOnly && isOpen() && dataVersion() == m_openedVersion &&
+                       CleanClose::identity(m_path) == m_openedIdentity;
     if (QSqlDatabase::contains(m_connection)) {
         {
             QSqlDatabase db = connectionOf(m_connection);

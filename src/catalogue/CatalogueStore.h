@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVector>
 #include <utility>
@@ -107,5 +108,8 @@ private:
     bool m_readOnly = false;
     bool m_sound = false; // opened and found a catalogue
     bool m_checkedWhole = false;
+    // The file as opened: which file it is, and SQLite's count of other connections' commits.
+    QByteArray m_openedIdentity;
+    qint64 m_openedVersion = -1;
     CatalogueWatcher* m_watcher = nullptr;
 };

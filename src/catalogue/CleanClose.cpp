@@ -3,8 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThread>
 
 #ifdef Q_OS_UNIX
+#include <ctime>
 #include <sys/stat.h>
 #endif
 
@@ -37,6 +39,28 @@ QByteArray describe(const QString& catalogue)
     return text + '\n';
 }
 
+// File times advance by the system clock's ticks, not by every nanosecond: another write in the
+// tick of the last one would leave them as they were. Waits (a few milliseconds at most) until that
+// tick is over, so that any write after the note shows in the times.
+void waitForTheTickOfTheLastWrite(const QString& catalogue)
+{
+#ifdef Q_OS_LINUX
+    struct stat status {};
+    if (::stat(QFile::encodeName(catalogue).constData(), &status) != 0)
+        return;
+    for (int i = 0; i < 100; ++i) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (now.tv_sec > status.st_ctim.tv_sec ||
+            (now.tv_sec == status.st_ctim.tv_sec && now.tv_nsec > status.st_ctim.tv_nsec))
+            return;
+        QThread::msleep(1);
+    }
+#else
+    Q_UNUSED(catalogue);
+#endif
+}
+
 } // namespace
 
 namespace CleanClose {
@@ -60,6 +84,18 @@ bool untouchedSince(const QString& catalogue)
     return !noted.isEmpty() && noted == describe(catalogue);
 }
 
+QByteArray identity(const QString& catalogue)
+{
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    if (::stat(QFile::encodeName(catalogue).constData(), &status) != 0)
+        return {};
+    return QByteArray::number((long long)status.st_dev) + ' ' + QByteArray::number((long long)status.st_ino);
+#else
+    return QFileInfo(catalogue).birthTime().toString(Qt::ISODateWithMs).toUtf8();
+#endif
+}
+
 void forget(const QString& catalogue)
 {
     QFile::remove(notePath(catalogue));
@@ -67,6 +103,7 @@ void forget(const QString& catalogue)
 
 void note(const QString& catalogue)
 {
+    waitForTheTickOfTheLastWrite(catalogue);
     const QByteArray text = describe(catalogue);
     if (text.isEmpty())
         return;

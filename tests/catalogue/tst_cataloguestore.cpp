@@ -436,6 +436,8 @@ private slots:
         QTest::newRow("another program wrote") << u"written"_qs << true;
         QTest::newRow("put back from a copy") << u"copied"_qs << true;
         QTest::newRow("note of another file") << u"foreign note"_qs << true;
+        QTest::newRow("another program wrote while it was open") << u"written while open"_qs << true;
+        QTest::newRow("put back from a copy while it was open") << u"copied while open"_qs << true;
     }
 
     void wholeCheckOnlyWhenTheFileMayHaveChanged()
@@ -449,6 +451,13 @@ private slots:
         }
         const QString note = m_path + QStringLiteral("-closed");
         QVERIFY(QFileInfo::exists(note));
+        // The change made while a store has the file open: its close must not vouch for it.
+        std::optional<CatalogueStore> meanwhile;
+        if (since.endsWith(u" while open")) {
+            meanwhile.emplace(m_path);
+            QVERIFY(meanwhile->open().ok);
+            since.chop(int(qstrlen(" while open")));
+        }
         std::optional<CatalogueStore> running;
         if (since == u"open") {
             // What a program killed while it had the file leaves: the file, opened, and no note.
@@ -473,6 +482,7 @@ private slots:
             QVERIFY(QFile::rename(other + QStringLiteral("-closed"), note));
             QVERIFY(QFile::remove(other));
         }
+        meanwhile.reset();
 
         CatalogueStore store(m_path);
         const StoreResult opened = store.open();
