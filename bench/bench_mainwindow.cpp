@@ -13,6 +13,7 @@
 #include "catalogue/TitleListModel.h"
 #include "find/FindIndex.h"
 #include "platform/AppContext.h"
+#include "support/Controls.h"
 #include "ui/main/frmMain.h"
 
 #include <QApplication>
@@ -96,7 +97,8 @@ int memoryRun(const QString& folder)
     context->catalogue().open();
     frmMain window(*context);
     window.Form_Load();
-    window.Combo1->setCurrentIndex(window.Combo1->findText(QStringLiteral("Игры")));
+    auto* categories = control<QComboBox>(&window, "Combo1");
+    categories->setCurrentIndex(categories->findText(QStringLiteral("Игры")));
     window.show();
     QCoreApplication::processEvents();
     std::printf("%ld\n", peakMemoryKb());
@@ -211,16 +213,17 @@ int main(int argc, char* argv[])
 
     TitleListModel& titles = window.titles();
     const QString worst = worstPrefix(titles);
+    auto* search = control<QLineEdit>(&window, "txtSearch");
     const double searchWorstMs = medianMs(101, [&] {
-        window.txtSearch->blockSignals(true);
-        window.txtSearch->setText(worst);
-        window.txtSearch->blockSignals(false);
+        search->blockSignals(true);
+        search->setText(worst);
+        search->blockSignals(false);
         window.SearchInList();
     });
     const double searchNoneMs = medianMs(101, [&] {
-        window.txtSearch->blockSignals(true);
-        window.txtSearch->setText(QStringLiteral("жжжжжжжжqqq"));
-        window.txtSearch->blockSignals(false);
+        search->blockSignals(true);
+        search->setText(QStringLiteral("жжжжжжжжqqq"));
+        search->blockSignals(false);
         window.SearchInList();
     });
     int position = 0;

@@ -15,6 +15,7 @@
 #include "catalogue/CategoryEntries.h"
 #include "catalogue/TitleListModel.h"
 #include "platform/AppContext.h"
+#include "support/Controls.h"
 #include "ui/main/frmMain.h"
 #include "ui/update/frmUpdate.h"
 #include "update/ServerTree.h"
@@ -202,8 +203,8 @@ int main(int argc, char* argv[])
         QPointer<frmUpdate> update =
             frmUpdate::open(*context, &window, entries.titles(), QStringLiteral("Игры"), entries.table());
         QObject::connect(update, &frmUpdate::entriesAdded, &entries, &CategoryEntries::adopt);
-        update->cmbServer->setEditText(base);
-        emit update->Command1->Click();
+        control<QComboBox>(update.data(), "cmbServer")->setEditText(base);
+        emit control<VistaButton>(update.data(), "Command1")->Click();
         while (update)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         if (window.titles().rowCount() != local.size() + fresh.size())

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -17,6 +18,7 @@
 #include <QVariant>
 #include <atomic>
 #include <cstdio>
+#include <sqlite3.h>
 
 namespace {
 
@@ -627,28 +629,83 @@ StoreResult CatalogueStore::insertBatch(const QString& table, const QVector<std:
     WriteNotice notice(m_watcher, table);
     QSqlDatabase db = connectionOf(m_connection);
     QSqlQuery query(db);
-    if (!runText(query, QStringLiteral("BEGIN IMMEDIATE"), m_path, result))
-        return result;
-    if (!prepare(query, QStringLiteral("INSERT INTO %1 (\"Name\", \"Ref\") VALUES (?, ?)").arg(quoted(table)), m_path,
+    // Inside a long write the batch is a savepoint of it, so that a failure gives up this batch only.
+    if (!runText(query, m_inWrite ? QStringLiteral("SAVEPOINT batch") : QStringLiteral("BEGIN IMMEDIATE"), m_path,
                  result))
-        return finish(db, m_path, result);
-    ids.reserve(entries.size());
-    for (const auto& [title, text] : entries) {
-        query.addBindValue(nonNull(title));
-        query.addBindValue(nonNull(text));
-        if (!run(query, m_path, result))
-            break;
-        ids.append(query.lastInsertId().toLongLong());
+        return result;
+    if (prepare(query, QStringLiteral("INSERT INTO %1 (\"Name\", \"Ref\") VALUES (?, ?)").arg(quoted(table)), m_path,
+                result)) {
+        ids.reserve(entries.size());
+        for (const auto& [title, text] : entries) {
+            query.addBindValue(nonNull(title));
+            query.addBindValue(nonNull(text));
+            if (!run(query, m_path, result))
+                break;
+            ids.append(query.lastInsertId().toLongLong());
+        }
     }
     query.finish();
-    result = finish(db, m_path, result);
+    if (m_inWrite) {
+        if (!result.ok)
+            query.exec(QStringLiteral("ROLLBACK TO batch"));
+        if (!query.exec(QStringLiteral("RELEASE batch")) && result.ok)
+            result = sqlFailure(m_path, query.lastError());
+    } else {
+        result = finish(db, m_path, result);
+    }
     if (!result.ok)
         ids.clear();
     notice.touched(ids);
     return result;
 }
 
-qint64 CatalogueStore::dataVersion() const
+StoreResult CatalogueStore::beginWrite()
+{
+    StoreResult result = checkWritable();
+    if (!result.ok)
+        return result;
+    if (m_inWrite)
+        return StoreResult::failure(QStringLiteral("Запись в каталог уже начата."));
+    QSqlQuery query(connectionOf(m_connection));
+    if (runText(query, QStringLiteral("BEGIN IMMEDIATE"), m_path, result))
+        m_inWrite = true;
+    return result;
+}
+
+StoreResult CatalogueStore::commitWrite()
+{
+    if (!m_inWrite)
+        return StoreResult::failure(QStringLiteral("Запись в каталог не начата."));
+    QSqlDatabase db = connectionOf(m_connection);
+    m_inWrite = false;
+    return finish(db, m_path, StoreResult::success());
+}
+
+void CatalogueStore::rollbackWrite()
+{
+    if (!m_inWrite)
+        return;
+    m_inWrite = false;
+    QSqlQuery query(connectionOf(m_connection));
+    query.exec(QStringLiteral("ROLLBACK"));
+}
+
+void CatalogueStore::outsideWriteBegins()
+{
+    m_versionBeforeOutside = dataVersion();
+    m_versionAfterOutside = -1;
+    if (m_watcher)
+        m_watcher->catalogueAboutToChange();
+}
+
+void CatalogueStore::outsideWriteEnded(const QString& table, const QVector<qint64>& ids)
+{
+    m_versionAfterOutside = rawDataVersion();
+    if (m_watcher)
+        m_watcher->catalogueChanged(table, ids);
+}
+
+qint64 CatalogueStore::rawDataVersion() const
 {
     if (!isOpen())
         return -1;
@@ -656,6 +713,15 @@ qint64 CatalogueStore::dataVersion() const
     if (!query.exec(QStringLiteral("PRAGMA data_version")) || !query.next())
         return -1;
     return query.value(0).toLongLong();
+}
+
+qint64 CatalogueStore::dataVersion() const
+{
+    const qint64 raw = rawDataVersion();
+    // Nothing has been committed since our own outside write: the count reads as it did before it.
+    if (raw != -1 && raw == m_versionAfterOutside)
+        return m_versionBeforeOutside;
+    return raw;
 }
 
 StoreResult CatalogueStore::checkWritable() const
@@ -681,23 +747,74 @@ StoreResult CatalogueStore::checkWritable() const
     return StoreResult::success();
 }
 
-StoreResult CatalogueStore::backupTo(const QString& path) const
+StoreResult CatalogueStore::backupTo(const QString& path, const CopyProgress& progress) const
 {
-    StoreResult result;
     if (!isOpen())
         return StoreResult::failure(QStringLiteral("Файл каталога %1 не открыт.").arg(shown(m_path)));
-    // VACUUM INTO refuses an existing target, and a half-written copy must never take the old one's
-    // place: write beside it, then swap.
+    const QVariant handle = connectionOf(m_connection).driver()->handle();
+    auto* source = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                       ? *static_cast<sqlite3* const*>(handle.constData())
+                       : nullptr;
+    if (!source)
+        return StoreResult::failure(QStringLiteral("Копию каталога %1 сделать нельзя.").arg(shown(m_path)));
+
+    // A half-written copy must never take the old one's place: write beside it, then swap.
     const QString partial = path + QStringLiteral(".part");
     QFile::remove(partial);
-    QSqlQuery query(connectionOf(m_connection));
-    if (!runBound(query, QStringLiteral("VACUUM INTO ?"), {partial}, m_path, result)) {
+    const auto failed = [&](const QString& problem) {
         QFile::remove(partial);
-        return result;
+        QFile::remove(partial + QStringLiteral("-journal"));
+        return StoreResult::failure(
+            QStringLiteral("Копию каталога не удаётся записать в %1: %2").arg(shown(path), problem));
+    };
+    sqlite3* target = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(partial).constData(), &target,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE, nullptr) != SQLITE_OK) {
+        const QString problem = QString::fromUtf8(target ? sqlite3_errmsg(target) : "недостаточно памяти");
+        sqlite3_close(target);
+        return failed(problem);
     }
-    if (!replaceFile(partial, path)) {
-        QFile::remove(partial);
-        return StoreResult::failure(QStringLiteral("Копию каталога не удаётся записать в %1.").arg(shown(path)));
+    sqlite3_busy_timeout(target, BusyTimeoutMs);
+    sqlite3_backup* copy = sqlite3_backup_init(target, "main", source, "main");
+    if (!copy) {
+        const QString problem = QString::fromUtf8(sqlite3_errmsg(target));
+        sqlite3_close(target);
+        return failed(problem);
     }
-    return result;
+    // A few megabytes a step: the copy's progress shows, and a step never holds the file for long.
+    constexpr int PagesPerStep = 1024;
+    constexpr int RetryMs = 20;
+    int rc = SQLITE_OK;
+    int waited = 0;
+    bool givenUp = false;
+    for (;;) {
+        const int total = sqlite3_backup_pagecount(copy);
+        if (progress && !progress(total - sqlite3_backup_remaining(copy), total)) {
+            givenUp = true;
+            break;
+        }
+        rc = sqlite3_backup_step(copy, PagesPerStep);
+        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited < BusyTimeoutMs) {
+            sqlite3_sleep(RetryMs);
+            waited += RetryMs;
+            continue;
+        }
+        waited = 0;
+        if (rc != SQLITE_OK)
+            break;
+    }
+    if (rc == SQLITE_DONE && progress)
+        progress(sqlite3_backup_pagecount(copy), sqlite3_backup_pagecount(copy));
+    sqlite3_backup_finish(copy);
+    const QString problem = QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close(target);
+    if (givenUp)
+        return failed(QStringLiteral("копирование прервано."));
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        return busyFailure(m_path);
+    if (rc != SQLITE_DONE)
+        return failed(problem);
+    if (!replaceFile(partial, path))
+        return failed(QStringLiteral("файл нельзя переименовать."));
+    return StoreResult::success();
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QVector>
+#include <atomic>
+#include <functional>
 #include <utility>
 
 // One row of a category table as the title list needs it: SQLite's rowid and the title.
@@ -77,14 +79,25 @@ public:
     // Inserts entries in one transaction, all or none, and gives the new rows' ids in their order.
     StoreResult insertBatch(const QString& table, const QVector<std::pair<QString, QString>>& entries,
                             QVector<qint64>& ids);
+    // A long write of many batches that counts as one: after beginWrite, each insertBatch is still all
+    // or none, and the file stays as it was (byte for byte) until commitWrite; rollbackWrite gives up
+    // every batch since beginWrite.
+    StoreResult beginWrite();
+    StoreResult commitWrite();
+    void rollbackWrite();
+    bool inWrite() const { return m_inWrite; }
+
     // Whether a write would go through now, checked without changing anything: the file opened for
     // writing, its folder writable (SQLite keeps its journal there, backups lie beside it) and no
     // other program holding the file for its own write.
     StoreResult checkWritable() const;
+    // Told of a copy's progress in pages; answers false to give the copy up.
+    using CopyProgress = std::function<bool(qint64 done, qint64 total)>;
     // Copies the whole catalogue, consistently, into the file at path (replaced when it exists), with
-    // SQLite's own backup, so a copy taken while we hold the file open is still whole. The old file at
-    // path stays until the new copy is complete, and is then replaced in one step.
-    StoreResult backupTo(const QString& path) const;
+    // SQLite's online backup, a few pages at a time, so a copy taken while we hold the file open is
+    // still whole. The old file at path stays until the new copy is complete, and is then replaced in
+    // one step; a copy given up leaves it as it was.
+    StoreResult backupTo(const QString& path, const CopyProgress& progress = {}) const;
 
     // SQLite's count of the commits other connections made to the file since this one opened it;
     // -1 when it cannot be read. The store's own writes leave it as it is.
@@ -93,11 +106,18 @@ public:
     // The one watcher told of writes, or nullptr.
     void setWatcher(CatalogueWatcher* watcher) { m_watcher = watcher; }
 
+    // Writes that another connection of this program makes to the file (the update's worker): the
+    // watcher hears of them before and after as of the store's own, and their commits count as ours
+    // in dataVersion, so that they are not taken for another program's.
+    void outsideWriteBegins();
+    void outsideWriteEnded(const QString& table, const QVector<qint64>& ids);
+
 private:
     // Opens the connection; immutable reads the file as it stands, touching nothing beside it.
     StoreResult connect(bool readOnly, bool immutable);
     // whole: SQLite's quick check of every page; otherwise a read of the schema alone.
     StoreResult checkIntegrity(bool whole) const;
+    qint64 rawDataVersion() const;
     StoreResult addMissingTables();
     // The checks every reading, and every writing, operation starts with.
     StoreResult readable(const QString& table) const;
@@ -112,4 +132,8 @@ private:
     QByteArray m_openedIdentity;
     qint64 m_openedVersion = -1;
     CatalogueWatcher* m_watcher = nullptr;
+    bool m_inWrite = false;
+    // The raw count before and after the last outside write: reading the latter means "as before".
+    qint64 m_versionBeforeOutside = -1;
+    qint64 m_versionAfterOutside = -1;
 };

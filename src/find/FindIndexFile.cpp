@@ -236,6 +236,12 @@ bool FindIndexFile::build(const QString& indexPath, const QString& cataloguePath
                 }
                 if (!ok) {
                     error = unwritable(temp, index);
+                } else if ((rc & 0xff) == SQLITE_BUSY && read == 0) {
+                    // A long write holds the file (an update storing thousands of entries): its end
+                    // is waited for, step by step, as long as the build is wanted.
+                    if (progress && !progress(std::min(done, total), total))
+                        stopped = true;
+                    continue;
                 } else if (rc != SQLITE_DONE) {
                     ok = false;
                     error = QStringLiteral("каталог не читается: ") + messageOf(catalogue);

@@ -60,6 +60,15 @@ struct Folder {
     }
     ~Folder() { store.setWatcher(nullptr); }
 
+    // Many entries more in Other: "Запись <n>" with the text "Текст <n>".
+    void fill(int count)
+    {
+        QVector<std::pair<QString, QString>> many;
+        for (int i = 0; i < count; ++i)
+            many.append({QStringLiteral("Запись %1").arg(i), QStringLiteral("Текст %1").arg(i)});
+        QVERIFY(store.insertBatch(QStringLiteral("Other"), many).ok);
+    }
+
     // Starts the program's index, as the main window does, and waits until it can be searched.
     FindIndex& start()
     {
@@ -263,10 +272,7 @@ private slots:
     void buildReportsItsProgress()
     {
         Folder folder;
-        QVector<std::pair<QString, QString>> many;
-        for (int i = 0; i < 3000; ++i)
-            many.append({QStringLiteral("Запись %1").arg(i), QStringLiteral("Текст %1").arg(i)});
-        folder.store.insertBatch(QStringLiteral("Other"), many);
+        folder.fill(3000);
         folder.index = std::make_unique<FindIndex>(folder.indexFile, folder.store);
         QSignalSpy progress(folder.index.get(), &FindIndex::progress);
         folder.index->start();
@@ -277,6 +283,55 @@ private slots:
         QCOMPARE(progress.last().at(0).toLongLong(), total);
         QCOMPARE(progress.last().at(1).toLongLong(), total);
         QVERIFY(progress.first().at(0).toLongLong() < total);
+    }
+
+    // The update stores its entries through a connection of its own, as one long write: the index
+    // follows them as the program's own writes (no new build), and a build under way waits for such
+    // a write to end rather than giving up.
+    void followsTheUpdatesLongWrite()
+    {
+        Folder folder;
+        folder.fill(30000);
+        folder.index = std::make_unique<FindIndex>(folder.indexFile, folder.store);
+        folder.store.setWatcher(folder.index.get());
+        QSignalSpy progress(folder.index.get(), &FindIndex::progress);
+        folder.index->start();
+        QVERIFY(progress.wait(20000));
+
+        folder.store.outsideWriteBegins();
+        CatalogueStore worker(folder.catalogue);
+        QVERIFY(worker.open().ok);
+        QVERIFY(worker.beginWrite().ok);
+        QVector<qint64> ids;
+        QVERIFY(worker
+                    .insertBatch(QStringLiteral("Tech"), {{QStringLiteral("Кофеварка"), QStringLiteral("Сварит чай.")}},
+                                 ids)
+                    .ok);
+        QVERIFY(worker.commitWrite().ok);
+        {
+            // A write too big for its cache locks readers out until it ends, longer than they wait.
+            RawCatalogue spilled(folder.catalogue);
+            QVERIFY(spilled.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            QTest::qWait(2500);
+            QVERIFY(spilled.exec(QStringLiteral("ROLLBACK")));
+        }
+        worker.close();
+        folder.store.outsideWriteEnded(QStringLiteral("Tech"), ids);
+
+        QVERIFY(folder.settle());
+        QCOMPARE(folder.index->state(), FindIndex::State::Ready);
+        QCOMPARE(folder.find(QStringLiteral("кофеварка ")), QStringList{QStringLiteral("Кофеварка")});
+        QCOMPARE(folder.find(QStringLiteral("запись 29999 ")), QStringList{QStringLiteral("Запись 29999")});
+        // Once built, the next outside write is followed without a new build.
+        folder.store.outsideWriteBegins();
+        CatalogueStore again(folder.catalogue);
+        QVERIFY(again.open().ok);
+        QVERIFY(
+            again.insertBatch(QStringLiteral("Tech"), {{QStringLiteral("Тостер"), QStringLiteral("Поёт.")}}, ids).ok);
+        again.close();
+        folder.store.outsideWriteEnded(QStringLiteral("Tech"), ids);
+        QCOMPARE(folder.index->state(), FindIndex::State::Ready);
+        QCOMPARE(folder.find(QStringLiteral("тостер ")), QStringList{QStringLiteral("Тостер")});
     }
 
     // After a clean close the next start trusts the index and does not make it again.

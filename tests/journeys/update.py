@@ -9,7 +9,7 @@ import tempfile
 
 import time
 
-from journey import JourneyFailure, eventually, expect, expect_text, similar
+from journey import JourneyFailure, eventually, expect, expect_text, px, similar
 from controls import UPDATE, region
 from main_window import SAMPLE, seeded
 
@@ -104,6 +104,72 @@ def journey_update_catalogue(s):
         server.close()
 
 
+# The status line and the progress bar under it, in twips.
+WORK_AREA = (120, 120, 4695, 585)
+
+
+def journey_update_apply_large(s):
+    """10,000 new entries over a catalogue of some size: the window paints the copy and the insertion
+    while they run, and Esc during the insertion leaves the catalogue as it was, byte for byte."""
+    server = Server()
+    try:
+        titles = ["Запись %05d" % i for i in range(10000)]
+        server.put("vq_upd/Programs/spisok.txt", ("\r\n".join(titles) + "\r\n").encode("cp1251"))
+        body = "Сначала откройте меню, затем удерживайте клавишу. " * 30 + "\r\n"
+        for title in titles:
+            server.put("vq_upd/Programs/base/" + title, (title + ": " + body).encode("cp1251"))
+        others = {"Other": [("Старая запись %05d" % i, "Давний текст. " * 300) for i in range(20000)]}
+        main = seeded(s, others=others)
+        # The find index is made once at the first start; wait for it, so that it reads nothing meanwhile.
+        expect(eventually(lambda: os.path.exists(os.path.join(s.data, "Velquist.find")), 120),
+               "the find index was not made")
+        before = s.file_bytes("Velquist.dat")
+
+        # Esc while the entries go in: the window closes, and nothing of the run stays.
+        window = open_update_window(s, main, server)
+        window.click_twips(*UPDATE_BASE)
+        answer(s, "Новых записей 10000, обновить?")
+        journal = os.path.join(s.data, "Velquist.dat-journal")
+        deadline = time.time() + 120
+        while not os.path.exists(journal):
+            expect(time.time() < deadline, "the entries never started going in")
+            time.sleep(0.005)
+        s.key("Escape")
+        s.gone(UPDATE_WINDOW)
+        expect(s.file_bytes("Velquist.dat") == before, "the catalogue changed although the update was cancelled")
+        expect_text("Количество записей: %d" % len(SAMPLE), main.count_label("count-cancelled"), "the count label")
+
+        # Again, to the end, with the window watched while it works.
+        window = open_update_window(s, main, server)
+        window.click_twips(*UPDATE_BASE)
+        answer(s, "Новых записей 10000, обновить?")
+        area = (px(WORK_AREA[0]), px(WORK_AREA[1]), px(WORK_AREA[2]), px(WORK_AREA[3]))
+        shots = []
+        deadline = time.time() + 180
+        while not any(w.name == "Velquist" for w in s.windows()):
+            expect(time.time() < deadline, "the update did not end")
+            if os.path.exists(journal) or os.path.exists(os.path.join(s.data, "Velquist.dat.bak.part")):
+                shots.append(window.shot("applying", area))
+        applying = []
+        for shot in shots:
+            seen = s.ocr(shot.path)
+            if "Добавляем" in seen or "копия" in seen:
+                applying.append(shot)
+        expect(len(applying) >= 2, "fewer than two pictures of the window while the entries went in (%d taken)"
+               % len(shots))
+        pictures = {open(shot.path, "rb").read() for shot in applying}
+        expect(len(pictures) >= 2, "the window showed the same thing all through the apply")
+        answer(s, "База обновлена!")
+        answer(s, "Читать что нового? (будет выполнен переход на сайт)", key="Escape")
+        s.gone(UPDATE_WINDOW)
+        count = s.catalogue("SELECT count(*) FROM Programs")[0][0]
+        expect(count == len(SAMPLE) + len(titles), "the catalogue holds %d entries" % count)
+        expect_text("Количество записей: %d" % (len(SAMPLE) + len(titles)), main.count_label("count-after"),
+                    "the count label")
+    finally:
+        server.close()
+
+
 def journey_update_program_equal(s):
     server = Server()
     try:
@@ -124,4 +190,5 @@ def journey_update_program_equal(s):
 JOURNEYS = {
     "update_catalogue": journey_update_catalogue,
     "update_program_equal": journey_update_program_equal,
+    "update_apply_large": journey_update_apply_large,
 }

@@ -1,6 +1,7 @@
 #include "catalogue/TitleListModel.h"
 #include "platform/Localisation.h"
 #include "settings/Cp1251.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "support/UserInput.h"
 #include "ui/main/frmAddNewField.h"
@@ -104,7 +105,7 @@ private slots:
             QCOMPARE(shown.title, QString());
         }
         QCOMPARE(m.option(QStringLiteral("Lang")), langAfter);
-        QCOMPARE(m.w->cmdAddItem->Caption(),
+        QCOMPARE(control<VistaButton>(m.w, "cmdAddItem")->Caption(),
                  alternative ? QStringLiteral("Дабавить") : QStringLiteral("Добавить запись"));
         // The main window sets its own title after the language.
         QCOMPARE(m.w->windowTitle(), QStringLiteral("Velquist 5.0"));
@@ -123,40 +124,42 @@ private slots:
         MainWindowFixture m(OneEntry, {}, languageFiles(QStringLiteral("падонак"), language));
         frmMain& w = *m.w;
         QVERIFY(m.t.dialogs().messages.isEmpty());
-        QCOMPARE(w.cmdViewScreen->Caption(), QStringLiteral("Зырить скрин"));
-        QCOMPARE(w.cmdConfig->Caption(), QStringLiteral("Настройки, ёпта"));
-        QCOMPARE(w.cmdUpdate->Caption(), QStringLiteral("Абнавить"));
-        QCOMPARE(w.cmdAbout->Caption(), QString()); // a key the file lacks gives an empty caption
+        QCOMPARE(control<VistaButton>(&w, "cmdViewScreen")->Caption(), QStringLiteral("Зырить скрин"));
+        QCOMPARE(control<VistaButton>(&w, "cmdConfig")->Caption(), QStringLiteral("Настройки, ёпта"));
+        QCOMPARE(control<VistaButton>(&w, "cmdUpdate")->Caption(), QStringLiteral("Абнавить"));
+        QCOMPARE(control<VistaButton>(&w, "cmdAbout")->Caption(),
+                 QString()); // a key the file lacks gives an empty caption
         // The pane held the welcome text already, so the file's one stayed out.
-        QCOMPARE(w.txtText->toPlainText(), QStringLiteral("Приветствуем в программе Velquist"));
+        QCOMPARE(control<QPlainTextEdit>(&w, "txtText")->toPlainText(),
+                 QStringLiteral("Приветствуем в программе Velquist"));
 
         // The next window to load applies the texts again, to itself and to the windows that exist.
-        UserInput::clear(w.txtText);
+        UserInput::clear(control<QPlainTextEdit>(&w, "txtText"));
         QCOMPARE(m.pane(), QString());
         frmAddNewField* add = m.openAdd();
         QVERIFY(add);
         QCOMPARE(add->windowTitle(), QStringLiteral("Новая пасхалко"));
-        QCOMPARE(add->Label1->text(), QStringLiteral("Имя, сестра:"));
-        QCOMPARE(add->Label2->text(), QStringLiteral("Данные, чо:"));
-        QCOMPARE(add->cmdAdd->Caption(), QStringLiteral("Дабавить!"));
-        QCOMPARE(add->cmdCancel->Caption(), QStringLiteral("Ниасилил"));
-        QCOMPARE(add->Check1->text(), QStringLiteral("Отправить на сайт"));
+        QCOMPARE(control<QLabel>(add, "Label1")->text(), QStringLiteral("Имя, сестра:"));
+        QCOMPARE(control<QLabel>(add, "Label2")->text(), QStringLiteral("Данные, чо:"));
+        QCOMPARE(control<VistaButton>(add, "cmdAdd")->Caption(), QStringLiteral("Дабавить!"));
+        QCOMPARE(control<VistaButton>(add, "cmdCancel")->Caption(), QStringLiteral("Ниасилил"));
+        QCOMPARE(control<QCheckBox>(add, "Check1")->text(), QStringLiteral("Отправить на сайт"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Вельквист, фтыкай"));
-        QCOMPARE(w.txtText->toPlainText(), QStringLiteral("Превед, кросавчег"));
-        UserInput::click(add->cmdCancel);
+        QCOMPARE(control<QPlainTextEdit>(&w, "txtText")->toPlainText(), QStringLiteral("Превед, кросавчег"));
+        UserInput::click(control<VistaButton>(add, "cmdCancel"));
         QTRY_VERIFY(!m.t.context().existingWindow<frmAddNewField>());
 
         m.clickRow(0);
         frmEditItem* edit = m.openEdit();
         QVERIFY(edit);
         QCOMPARE(edit->windowTitle(), QStringLiteral("Правка пасхалко"));
-        QCOMPARE(edit->Label1->text(), QStringLiteral("Назвалко:"));
-        QCOMPARE(edit->VistaButton1->Caption(), QStringLiteral("Схаронить"));
-        QCOMPARE(edit->VistaButton2->Caption(), QStringLiteral("Ниасилил"));
-        QCOMPARE(edit->Check1->text(), QStringLiteral("Отправить изменение на сайт"));
-        QCOMPARE(edit->txtText->toPlainText(), QStringLiteral("текст арбуза"));
+        QCOMPARE(control<QLabel>(edit, "Label1")->text(), QStringLiteral("Назвалко:"));
+        QCOMPARE(control<VistaButton>(edit, "VistaButton1")->Caption(), QStringLiteral("Схаронить"));
+        QCOMPARE(control<VistaButton>(edit, "VistaButton2")->Caption(), QStringLiteral("Ниасилил"));
+        QCOMPARE(control<QCheckBox>(edit, "Check1")->text(), QStringLiteral("Отправить изменение на сайт"));
+        QCOMPARE(control<QPlainTextEdit>(edit, "txtText")->toPlainText(), QStringLiteral("текст арбуза"));
         // An entry in the pane is never replaced by the welcome text.
-        QCOMPARE(w.txtText->toPlainText(), QStringLiteral("текст арбуза"));
+        QCOMPARE(control<QPlainTextEdit>(&w, "txtText")->toPlainText(), QStringLiteral("текст арбуза"));
         QVERIFY(m.t.dialogs().messages.isEmpty());
     }
 
@@ -169,8 +172,8 @@ private slots:
         QVERIFY(add);
         QCOMPARE(m.t.dialogs().messages.size(), 1);
         QCOMPARE(add->windowTitle(), QStringLiteral("Добавление новой записи"));
-        QCOMPARE(add->cmdAdd->Caption(), QStringLiteral("Добавить"));
-        QCOMPARE(m.w->cmdAddItem->Caption(), QStringLiteral("Добавить запись"));
+        QCOMPARE(control<VistaButton>(add, "cmdAdd")->Caption(), QStringLiteral("Добавить"));
+        QCOMPARE(control<VistaButton>(m.w, "cmdAddItem")->Caption(), QStringLiteral("Добавить запись"));
     }
 };
 

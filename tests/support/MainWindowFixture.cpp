@@ -2,6 +2,7 @@
 
 #include "catalogue/TitleListModel.h"
 #include "find/FindIndex.h"
+#include "support/Controls.h"
 #include "support/UserInput.h"
 #include "ui/main/frmAddNewField.h"
 #include "ui/main/frmEditItem.h"
@@ -41,7 +42,7 @@ QStringList MainWindowFixture::listed() const
 
 QString MainWindowFixture::pane() const
 {
-    return w->txtText->toPlainText();
+    return control<QPlainTextEdit>(w, "txtText")->toPlainText();
 }
 
 QString MainWindowFixture::option(const QString& key)
@@ -78,7 +79,7 @@ void MainWindowFixture::clickTitle(const QString& title)
 
 void MainWindowFixture::clickRow(int row)
 {
-    UserInput::clickRow(w->List1, row);
+    UserInput::clickRow(control<QListView>(w, "List1"), row);
 }
 
 void MainWindowFixture::clickEntry(qint64 id)
@@ -94,22 +95,22 @@ void MainWindowFixture::clickEntry(qint64 id)
 
 void MainWindowFixture::doubleClickTitle(const QString& title)
 {
-    UserInput::doubleClickRow(w->List1, listed().indexOf(title));
+    UserInput::doubleClickRow(control<QListView>(w, "List1"), listed().indexOf(title));
 }
 
 void MainWindowFixture::type(const QString& text)
 {
-    UserInput::type(w->txtSearch, text);
+    UserInput::type(control<QLineEdit>(w, "txtSearch"), text);
 }
 
 void MainWindowFixture::clearSearch()
 {
-    UserInput::clear(w->txtSearch);
+    UserInput::clear(control<QLineEdit>(w, "txtSearch"));
 }
 
 void MainWindowFixture::switchTo(const QString& category)
 {
-    if (!UserInput::choose(w->Combo1, category))
+    if (!UserInput::choose(control<QComboBox>(w, "Combo1"), category))
         qWarning("could not pick %s in the category box", qPrintable(category));
 }
 
@@ -123,15 +124,15 @@ bool MainWindowFixture::command(QAction* item)
             qWarning("main window not active again");
     }
     // The right button opens the menu wherever it is pressed on the list; it never selects.
-    UserInput::click(w->List1->viewport(), Qt::RightButton, QPoint(4, 4));
-    if (!QTest::qWaitFor([this] { return w->lstMenu->isVisible(); }, 1000))
+    UserInput::click(control<QListView>(w, "List1")->viewport(), Qt::RightButton, QPoint(4, 4));
+    if (!QTest::qWaitFor([this] { return control<QMenu>(w, "lstMenu")->isVisible(); }, 1000))
         return false;
     const bool chosen = UserInput::chooseFromOpenMenu(item);
     // A refused choice leaves the menu open; a person would press Esc.
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
-    if (w->lstMenu->isVisible())
-        w->lstMenu->close();
+    if (control<QMenu>(w, "lstMenu")->isVisible())
+        control<QMenu>(w, "lstMenu")->close();
     return chosen;
 }
 
@@ -155,13 +156,13 @@ template <typename Dialog> Dialog* shownDialog(TestContext& t)
 
 frmAddNewField* MainWindowFixture::openAdd()
 {
-    UserInput::click(w->cmdAddItem);
+    UserInput::click(control<VistaButton>(w, "cmdAddItem"));
     return shownDialog<frmAddNewField>(t);
 }
 
 frmEditItem* MainWindowFixture::openEdit()
 {
-    if (!command(w->mnuEditItem))
+    if (!command(control<QAction>(w, "mnuEditItem")))
         return nullptr;
     return shownDialog<frmEditItem>(t);
 }

@@ -25,6 +25,8 @@ public:
     void Form_Load();
     void GetSettingAddNew();
 
+private:
+    // Controls, named as in the window's design.
     QLabel* Label1;
     QLineEdit* Text1;
     QLabel* Label2;
@@ -33,8 +35,6 @@ public:
     QCheckBox* Check1;
     VistaButton* cmdAdd;
     VistaButton* cmdCancel;
-
-private:
     void cmdAdd_Click();
 
     AppContext& m_context;

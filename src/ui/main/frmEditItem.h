@@ -26,6 +26,8 @@ public:
     // Fills the boxes with the entry to change.
     void setEntry(qint64 id, const QString& title, const QString& text);
 
+private:
+    // Controls, named as in the window's design.
     QLabel* Label1;
     QLineEdit* txtName;
     QPlainTextEdit* txtText;
@@ -33,8 +35,6 @@ public:
     QCheckBox* Check1;
     VistaButton* VistaButton1;
     VistaButton* VistaButton2;
-
-private:
     void VistaButton1_Click();
 
     AppContext& m_context;

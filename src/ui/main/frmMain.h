@@ -54,33 +54,6 @@ public:
     CategoryEntries& entries() { return *m_entries; }
     AppContext& context() { return m_context; }
 
-    // Controls, named as in the window's design.
-    QLineEdit* txtSearch;
-    QListView* List1;
-    QComboBox* Combo1;
-    VistaButton* Print_cmd;
-    QLabel* Label1;
-    QPlainTextEdit* txtText;
-    QFrame* Frame1;
-    QLabel* Image1;
-    VistaButton* cmdAddItem;
-    VistaButton* cmdViewScreen;
-    VistaButton* cmdConfig;
-    VistaButton* cmdUpdate;
-    VistaButton* cmdAbout;
-    QLabel* lblCount;
-    QLabel* Label2;
-    QMenu* lstMenu;
-    QMenu* mnu_move;
-
-    QAction* mnuScrShot;
-    QAction* mnuEditItem;
-    QAction* mnuDeleteItem;
-    QAction* separator1;
-    QAction* mnuSaveItem;
-    QAction* mnuSaveList;
-    QAction* mnuAddScreenShot;
-
     // The move-target item of a category's table.
     QAction* moveItem(const QString& tableName) const;
 
@@ -118,6 +91,33 @@ protected:
     void closeCatalogue();
 
 private:
+    // Controls, named as in the window's design (and so named as objects, which is how tests find them).
+    QLineEdit* txtSearch;
+    QListView* List1;
+    QComboBox* Combo1;
+    VistaButton* Print_cmd;
+    QLabel* Label1;
+    QPlainTextEdit* txtText;
+    QFrame* Frame1;
+    QLabel* Image1;
+    VistaButton* cmdAddItem;
+    VistaButton* cmdViewScreen;
+    VistaButton* cmdConfig;
+    VistaButton* cmdUpdate;
+    VistaButton* cmdAbout;
+    QLabel* lblCount;
+    QLabel* Label2;
+    QMenu* lstMenu;
+    QMenu* mnu_move;
+
+    QAction* mnuScrShot;
+    QAction* mnuEditItem;
+    QAction* mnuDeleteItem;
+    QAction* separator1;
+    QAction* mnuSaveItem;
+    QAction* mnuSaveList;
+    QAction* mnuAddScreenShot;
+
     void buildControls();
     void buildMenu();
     void connectMenu();

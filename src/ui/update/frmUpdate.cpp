@@ -75,6 +75,7 @@ frmUpdate::frmUpdate(AppContext& context, QWidget* owner, const TitleListModel& 
 
 frmUpdate::~frmUpdate()
 {
+    cancelApply();
     // A checksum still being read is given up; the thread ends at its next block.
     *m_stopHashing = true;
     if (QThread* hashing = m_hashing.data()) {
@@ -132,12 +133,7 @@ frmUpdate* frmUpdate::open(AppContext& context, QWidget* owner, const TitleListM
         made->Form_Load();
         return made;
     });
-    window->setWindowModality(Qt::ApplicationModal);
-    WindowKit::centreOnScreen(window);
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
+    return WindowKit::present(window, {Qt::ApplicationModal, WindowKit::Showing::Place::Centre, true});
 }
 
 void frmUpdate::Form_Load()
@@ -283,6 +279,8 @@ void frmUpdate::keyPressEvent(QKeyEvent* event)
 
 void frmUpdate::closeEvent(QCloseEvent* event)
 {
+    // An apply under way is given up between two batches: the catalogue stays as it was.
+    cancelApply();
     // A download under way stops here; its results are never used, so nothing is half-inserted.
     if (DownloadJob* job = m_job.data()) {
         m_job.clear();

@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueStore.h"
 #include "net/Downloader.h"
+#include "update/ApplyRun.h"
 #include "update/UpdateProtocol.h"
 
 #include <QPointer>
@@ -38,15 +39,7 @@ public:
     void GetSettingUpdate();
     // Removes what this window's last run put in its temporary folder, and the folder; nothing else.
     void RemoveTEMP();
-    bool busy() const { return !m_job.isNull() || !m_hashing.isNull(); }
-
-    QLabel* stat;
-    QLabel* Label1;
-    QComboBox* cmbServer;
-    QLabel* Image1;
-    VistaButton* Command1;
-    VistaButton* VistaButton1;
-    QProgressBar* prgDownload; // entries done of N and bytes of the file under way
+    bool busy() const { return !m_job.isNull() || !m_hashing.isNull() || !m_apply.isNull(); }
 
     // The working lists of the catalogue update: the server's titles and those to fetch.
     QStringList List1;
@@ -61,12 +54,27 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QLabel* stat;
+    QLabel* Label1;
+    QComboBox* cmbServer;
+    QLabel* Image1;
+    VistaButton* Command1;
+    VistaButton* VistaButton1;
+    QProgressBar* prgDownload; // entries done of N and bytes of the file under way
+
     // The catalogue update (frmUpdateCatalogue.cpp).
     void Command1_Click();
     void listArrived();
     void updbase();
     void entriesArrived();
+    // The entries that came go into the catalogue on a worker; applied takes its outcome.
     void adding();
+    void showApplyProgress(ApplyRun::Stage stage, qint64 done, qint64 total);
+    void applied(const ApplyRun::Outcome& outcome, int missing, int webPages);
+    // Stops an apply under way and waits for it: the catalogue stays as it was before it.
+    void cancelApply();
+    // Rows the apply stored, told to the catalogue's watcher and to the main window.
+    void adopt(const ApplyRun::Outcome& outcome);
     // No new entry could be taken: says so and ends the run.
     void nothingArrived(bool webPages);
     static void Whatsnew(AppContext& context, QWidget* owner);
@@ -103,6 +111,7 @@ private:
     QString m_lastFailure;                   // the user's words for the first failure of the last downloads
     QVector<Downloader::Failure> m_failures; // of each request of the last downloads
     QPointer<DownloadJob> m_job;
+    QPointer<ApplyRun::Worker> m_apply;
     QPointer<QThread> m_hashing; // the archive's checksum, read off the window's thread
     std::shared_ptr<std::atomic<bool>> m_stopHashing = std::make_shared<std::atomic<bool>>(false);
     QString m_runFolder; // empty while the window has none

@@ -9,15 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 
 namespace {
 
 constexpr qint64 ListCap = 16 * 1024 * 1024;
-// Rows per transaction: few enough commits to be quick, and a failure loses no more than one chunk's
-// worth of work before the row-by-row retry finds the culprit. A chunk also ends once its files hold
-// ChunkBytes, so that large entries never sit in memory all at once.
-constexpr int InsertChunk = 2000;
-constexpr qint64 ChunkBytes = 8 * 1024 * 1024;
 
 QByteArray readAll(const QString& path)
 {
@@ -151,88 +147,111 @@ void frmUpdate::nothingArrived(bool webPages)
 
 void frmUpdate::adding()
 {
-    // The entries that came, in the order of the server's list; their texts are read chunk by chunk.
-    QVector<int> arrived;
+    // The entries that came, in the order of the server's list.
+    ApplyRun::Plan plan;
     int missing = 0;
     int webPages = 0;
     for (int i = 0; i < List2.size(); ++i) {
         const Downloader::Failure failure = m_failures.value(i, Downloader::Failure::Cancelled);
         if (failure == Downloader::Failure::None && QFile::exists(entryFile(i)))
-            arrived.append(i);
+            plan.entries.append({List2.at(i), entryFile(i)});
         else if (failure == Downloader::Failure::WebPage)
             ++webPages;
         else
             ++missing;
     }
-    if (arrived.isEmpty()) {
+    if (plan.entries.isEmpty()) {
         nothingArrived(webPages > 0);
         return;
     }
 
-    // The copy of the catalogue as it was replaces the last one only once it is whole, right before
-    // the first insertion; nothing has changed if this fails.
+    // The copy of the catalogue as it was replaces the last one only once it is whole, before the
+    // first insertion; the entries go in on a worker with a connection of its own, so that the
+    // window keeps painting what is done.
     CatalogueStore& store = m_context.catalogue();
-    StoreResult result = store.isOpen() ? StoreResult::success() : store.open();
-    if (result.ok)
-        result = store.checkWritable();
-    if (result.ok)
-        result = store.backupTo(store.path() + QStringLiteral(".bak"));
-    if (!result.ok) {
-        m_context.dialogs().message(this, QStringLiteral("Каталог не изменён: ") + result.error,
-                                    UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
+    plan.catalogue = store.path();
+    plan.backup = store.path() + QStringLiteral(".bak");
+    plan.table = TableName;
+    plan.encoding = m_encoding;
+    store.outsideWriteBegins();
+    auto* worker = new ApplyRun::Worker(plan, this);
+    m_apply = worker;
+    setBusy(true);
+    stat->setText(QStringLiteral("Сохраняем копию каталога..."));
+    connect(worker, &ApplyRun::Worker::progress, this,
+            [this](ApplyRun::Stage stage, qint64 done, qint64 total, const QString& title) {
+                if (stage == ApplyRun::Stage::Insert && !title.isEmpty())
+                    stat->setText(QStringLiteral("Добавляем ") + title);
+                showApplyProgress(stage, done, total);
+            });
+    connect(worker, &ApplyRun::Worker::finished, this,
+            [this, worker, missing, webPages](const ApplyRun::Outcome& outcome) {
+                m_apply.clear();
+                worker->deleteLater();
+                setBusy(false);
+                applied(outcome, missing, webPages);
+            });
+    worker->start();
+}
+
+void frmUpdate::showApplyProgress(ApplyRun::Stage stage, qint64 done, qint64 total)
+{
+    // Pages of the copy are many; the bar counts them in per mille so that they fit an int.
+    if (stage == ApplyRun::Stage::Backup) {
+        prgDownload->setRange(0, 1000);
+        prgDownload->setValue(total > 0 ? int(done * 1000 / total) : 0);
+        prgDownload->setFormat(QStringLiteral("копия каталога: %p%"));
+        return;
+    }
+    prgDownload->setRange(0, int(qMax<qint64>(total, 1)));
+    prgDownload->setValue(int(done));
+    prgDownload->setFormat(QStringLiteral("%1 из %2").arg(done).arg(total));
+}
+
+void frmUpdate::cancelApply()
+{
+    if (ApplyRun::Worker* worker = m_apply.data()) {
+        m_apply.clear();
+        worker->disconnect(this);
+        // A run that ended just before the cancel has stored its entries: they are shown all the same.
+        adopt(worker->cancelAndWait());
+        delete worker;
+    }
+}
+
+void frmUpdate::adopt(const ApplyRun::Outcome& outcome)
+{
+    QVector<qint64> ids;
+    ids.reserve(outcome.added.size());
+    for (const TitleRow& row : outcome.added)
+        ids.append(row.id);
+    m_context.catalogue().outsideWriteEnded(TableName, ids);
+    if (!outcome.added.isEmpty())
+        emit entriesAdded(outcome.added);
+}
+
+void frmUpdate::applied(const ApplyRun::Outcome& outcome, int missing, int webPages)
+{
+    adopt(outcome);
+    missing += outcome.unreadable;
+
+    if (outcome.end == ApplyRun::Outcome::End::Cancelled) {
+        stat->setText(QStringLiteral("Обновление отменено."));
+        return;
+    }
+    if (outcome.end == ApplyRun::Outcome::End::Failed) {
+        const QString message =
+            outcome.backedUp
+                ? QStringLiteral("Обновление остановлено: ") + outcome.error +
+                      QStringLiteral(
+                          "\nДобавлено записей: %1. Каталог до обновления сохранён в файле Velquist.dat.bak.")
+                          .arg(outcome.added.size())
+                : QStringLiteral("Каталог не изменён: ") + outcome.error;
+        m_context.dialogs().message(this, message, UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
         stat->setText(QStringLiteral("Ошибка обновления!"));
         return;
     }
-
-    QVector<TitleRow> added;
-    added.reserve(arrived.size());
-    for (qsizetype from = 0; result.ok && from < arrived.size();) {
-        QVector<std::pair<QString, QString>> chunk;
-        qint64 bytes = 0;
-        for (; from < arrived.size() && chunk.size() < InsertChunk && (chunk.isEmpty() || bytes < ChunkBytes); ++from) {
-            const int index = arrived.at(from);
-            const QByteArray file = readAll(entryFile(index));
-            QString text;
-            if (!UpdateProtocol::entryText(file, text, m_encoding)) {
-                ++missing;
-                continue;
-            }
-            bytes += file.size();
-            chunk.append({List2.at(index), text});
-        }
-        if (chunk.isEmpty())
-            continue;
-        stat->setText(QStringLiteral("Добавляем ") + chunk.first().first);
-        QVector<qint64> ids;
-        result = store.insertBatch(TableName, chunk, ids);
-        if (result.ok) {
-            for (qsizetype i = 0; i < chunk.size(); ++i)
-                added.append(TitleRow{ids.at(i), chunk.at(i).first});
-            continue;
-        }
-        // Keep every entry before the one that fails.
-        for (const auto& [title, text] : std::as_const(chunk)) {
-            stat->setText(QStringLiteral("Добавляем ") + title);
-            result = store.add(TableName, title, text);
-            if (!result.ok)
-                break;
-            added.append(TitleRow{result.id, title});
-        }
-    }
-    if (!added.isEmpty())
-        emit entriesAdded(added);
-
-    if (!result.ok) {
-        m_context.dialogs().message(
-            this,
-            QStringLiteral("Обновление остановлено: ") + result.error +
-                QStringLiteral("\nДобавлено записей: %1. Каталог до обновления сохранён в файле Velquist.dat.bak.")
-                    .arg(added.size()),
-            UserDialogs::Buttons::Ok, UserDialogs::Icon::Exclamation);
-        stat->setText(QStringLiteral("Ошибка обновления!"));
-        return;
-    }
-    if (added.isEmpty()) {
+    if (outcome.added.isEmpty()) {
         nothingArrived(false); // every file that came turned out not to be text
         return;
     }

@@ -1,5 +1,6 @@
 #include "catalogue/CategoryEntries.h"
 #include "catalogue/TitleListModel.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "support/RawCatalogue.h"
 #include "support/ReadOnlyFile.h"
@@ -41,8 +42,8 @@ frmAddNewField* fillAdd(MainWindowFixture& m, const QString& title, const QStrin
     frmAddNewField* dialog = m.openAdd();
     if (!dialog)
         return nullptr;
-    UserInput::type(dialog->Text1, title);
-    UserInput::type(dialog->txtText, text);
+    UserInput::type(control<QLineEdit>(dialog, "Text1"), title);
+    UserInput::type(control<QPlainTextEdit>(dialog, "txtText"), text);
     return dialog;
 }
 
@@ -52,8 +53,8 @@ void addThroughDialog(MainWindowFixture& m, const QString& title, const QString&
 {
     frmAddNewField* dialog = fillAdd(m, title, text);
     QVERIFY(dialog);
-    UserInput::click(dialog->cmdAdd);
-    UserInput::click(dialog->cmdCancel);
+    UserInput::click(control<VistaButton>(dialog, "cmdAdd"));
+    UserInput::click(control<VistaButton>(dialog, "cmdCancel"));
     QTRY_VERIFY(!m.t.context().existingWindow<frmAddNewField>());
 }
 
@@ -64,10 +65,10 @@ frmEditItem* fillEdit(MainWindowFixture& m, const QString& title, const QString&
     frmEditItem* dialog = m.openEdit();
     if (!dialog)
         return nullptr;
-    UserInput::clear(dialog->txtName);
-    UserInput::type(dialog->txtName, title);
-    UserInput::clear(dialog->txtText);
-    UserInput::type(dialog->txtText, text);
+    UserInput::clear(control<QLineEdit>(dialog, "txtName"));
+    UserInput::type(control<QLineEdit>(dialog, "txtName"), title);
+    UserInput::clear(control<QPlainTextEdit>(dialog, "txtText"));
+    UserInput::type(control<QPlainTextEdit>(dialog, "txtText"), text);
     return dialog;
 }
 
@@ -115,18 +116,18 @@ private slots:
         const QStringList before = m.listed();
         frmAddNewField* add = fillAdd(m, title, text);
         QVERIFY(add);
-        UserInput::click(add->cmdAdd);
+        UserInput::click(control<VistaButton>(add, "cmdAdd"));
         QCOMPARE(m.t.dialogs().texts(), QStringList{message});
         QCOMPARE(m.messages().first().icon, UserDialogs::Icon::Exclamation);
         QCOMPARE(m.messages().first().buttons, UserDialogs::Buttons::Ok);
         QCOMPARE(shownTitle(m.messages().first()), caption);
         // Refused: the dialog stays with both boxes as typed.
         QVERIFY(add->isVisible());
-        QCOMPARE(add->Text1->text(), title);
-        QCOMPARE(add->txtText->toPlainText(), text);
+        QCOMPARE(control<QLineEdit>(add, "Text1")->text(), title);
+        QCOMPARE(control<QPlainTextEdit>(add, "txtText")->toPlainText(), text);
         QCOMPARE(m.listed(), before);
         QCOMPARE(m.stored(Programs).size(), Sample.size());
-        QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество записей: 3"));
+        QCOMPARE(control<QLabel>(m.w, "lblCount")->text(), QStringLiteral("Количество записей: 3"));
     }
 
     void addAccepted_data()
@@ -144,15 +145,15 @@ private slots:
         MainWindowFixture m(Sample);
         frmAddNewField* add = fillAdd(m, title, QStringLiteral("новый текст"));
         QVERIFY(add);
-        QCOMPARE(add->Text1->text(), title);
-        UserInput::click(add->cmdAdd);
+        QCOMPARE(control<QLineEdit>(add, "Text1")->text(), title);
+        UserInput::click(control<VistaButton>(add, "cmdAdd"));
         QVERIFY2(m.messages().isEmpty(), qPrintable(m.t.dialogs().texts().join(u'|')));
         // Taken: the boxes are emptied for the next entry.
-        QCOMPARE(add->Text1->text(), QString());
-        QCOMPARE(add->txtText->toPlainText(), QString());
+        QCOMPARE(control<QLineEdit>(add, "Text1")->text(), QString());
+        QCOMPARE(control<QPlainTextEdit>(add, "txtText")->toPlainText(), QString());
         QVERIFY(m.listed().contains(title));
         QVERIFY(m.stored(Programs).contains(title));
-        QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество: 4"));
+        QCOMPARE(control<QLabel>(m.w, "lblCount")->text(), QStringLiteral("Количество: 4"));
         // Adding selects nothing and leaves the pane alone.
         QCOMPARE(m.w->selectedPosition(), -1);
         QCOMPARE(m.pane(), QStringLiteral("Приветствуем в программе Velquist"));
@@ -162,21 +163,21 @@ private slots:
     {
         MainWindowFixture m(Sample);
         addThroughDialog(m, QStringLiteral("Новая"), QStringLiteral("текст"));
-        QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество: 4"));
+        QCOMPARE(control<QLabel>(m.w, "lblCount")->text(), QStringLiteral("Количество: 4"));
         m.clickTitle(QStringLiteral("Банан"));
         m.t.dialogs().answers = {UserDialogs::Answer::Yes};
-        QVERIFY(m.command(m.w->mnuDeleteItem));
-        QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество записей: 3"));
+        QVERIFY(m.command(control<QAction>(m.w, "mnuDeleteItem")));
+        QCOMPARE(control<QLabel>(m.w, "lblCount")->text(), QStringLiteral("Количество записей: 3"));
         m.clickTitle(QStringLiteral("Арбуз"));
         QVERIFY(m.moveTo(Games));
-        QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество записей: 2"));
+        QCOMPARE(control<QLabel>(m.w, "lblCount")->text(), QStringLiteral("Количество записей: 2"));
         addThroughDialog(m, QStringLiteral("Ещё"), QStringLiteral("текст"));
-        QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество: 3"));
+        QCOMPARE(control<QLabel>(m.w, "lblCount")->text(), QStringLiteral("Количество: 3"));
         // Loading the category again, by way of another one.
         m.switchTo(QStringLiteral("Игры"));
         m.switchTo(QStringLiteral("Программы"));
         QCOMPARE(m.w->entries().table(), Programs);
-        QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество записей: 3"));
+        QCOMPARE(control<QLabel>(m.w, "lblCount")->text(), QStringLiteral("Количество записей: 3"));
     }
 
     void changeToAnExistingTitleIsListedTwice()
@@ -185,7 +186,7 @@ private slots:
         m.clickTitle(QStringLiteral("Банан"));
         frmEditItem* edit = fillEdit(m, QStringLiteral("Арбуз"), QStringLiteral("новый текст"));
         QVERIFY(edit);
-        UserInput::click(edit->VistaButton1);
+        UserInput::click(control<VistaButton>(edit, "VistaButton1"));
         // Saved: the dialog closes.
         QTRY_VERIFY(!m.t.context().existingWindow<frmEditItem>());
         QVERIFY2(m.messages().isEmpty(), qPrintable(m.t.dialogs().texts().join(u'|')));
@@ -195,7 +196,7 @@ private slots:
         QCOMPARE(m.storedText(Programs, m.ids.at(1)), QStringLiteral("новый текст"));
         QCOMPARE(m.pane(), QStringLiteral("Запись Арбуз обновлена успешно."));
         QCOMPARE(m.w->selectedPosition(), -1);
-        QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество записей: 3"));
+        QCOMPARE(control<QLabel>(m.w, "lblCount")->text(), QStringLiteral("Количество записей: 3"));
     }
 
     void changeRefusedForAnEmptyField()
@@ -204,7 +205,7 @@ private slots:
         m.clickTitle(QStringLiteral("Банан"));
         frmEditItem* edit = fillEdit(m, QStringLiteral("Банан"), QString());
         QVERIFY(edit);
-        UserInput::click(edit->VistaButton1);
+        UserInput::click(control<VistaButton>(edit, "VistaButton1"));
         QCOMPARE(m.t.dialogs().texts(), QStringList{QStringLiteral("Поля не могут оставатся пустыми!")});
         QCOMPARE(m.messages().first().title, QStringLiteral("Ошибка"));
         // Refused: the dialog stays open.
@@ -216,8 +217,8 @@ private slots:
     {
         MainWindowFixture m(Sample);
         m.clickTitle(QStringLiteral("Банан"));
-        QVERIFY(m.w->List1->hasFocus());
-        UserInput::key(m.w->List1, Qt::Key_Delete); // the script answers No
+        QVERIFY(control<QListView>(m.w, "List1")->hasFocus());
+        UserInput::key(control<QListView>(m.w, "List1"), Qt::Key_Delete); // the script answers No
         QCOMPARE(m.t.dialogs().texts(), QStringList{QStringLiteral("Вы действительно хотите удалить запись Банан ?")});
         const ShownMessage& question = m.messages().first();
         QCOMPARE(question.buttons, UserDialogs::Buttons::YesNo);
@@ -229,11 +230,11 @@ private slots:
         QCOMPARE(m.pane(), QStringLiteral("текст банана"));
 
         m.t.dialogs().answers = {UserDialogs::Answer::Yes};
-        QVERIFY(m.command(m.w->mnuDeleteItem));
+        QVERIFY(m.command(control<QAction>(m.w, "mnuDeleteItem")));
         QCOMPARE(m.listed(), (QStringList{QStringLiteral("Winamp"), QStringLiteral("Арбуз")}));
         QCOMPARE(m.stored(Programs), (QStringList{QStringLiteral("Winamp"), QStringLiteral("Арбуз")}));
         QCOMPARE(m.pane(), QString());
-        QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество записей: 2"));
+        QCOMPARE(control<QLabel>(m.w, "lblCount")->text(), QStringLiteral("Количество записей: 2"));
     }
 
     // With text in the search box, emptying it selects the first title while the pane is left
@@ -254,13 +255,13 @@ private slots:
         QCOMPARE(m.w->selectedTitle(), QStringLiteral("Банан"));
         if (command == QStringLiteral("delete")) {
             m.t.dialogs().answers = {UserDialogs::Answer::Yes};
-            QVERIFY(m.command(m.w->mnuDeleteItem));
+            QVERIFY(m.command(control<QAction>(m.w, "mnuDeleteItem")));
         } else if (command == QStringLiteral("move")) {
             QVERIFY(m.moveTo(Games));
         } else {
             frmEditItem* edit = fillEdit(m, QStringLiteral("Банан"), QStringLiteral("новый текст"));
             QVERIFY(edit);
-            UserInput::click(edit->VistaButton1);
+            UserInput::click(control<VistaButton>(edit, "VistaButton1"));
             QTRY_VERIFY(!m.t.context().existingWindow<frmEditItem>());
             QVERIFY2(m.messages().isEmpty(), qPrintable(m.t.dialogs().texts().join(u'|')));
         }
@@ -289,14 +290,14 @@ private slots:
             QVERIFY(m.moveTo(Games));
         } else {
             m.t.dialogs().answers = {UserDialogs::Answer::Yes};
-            QVERIFY(m.command(m.w->mnuDeleteItem));
+            QVERIFY(m.command(control<QAction>(m.w, "mnuDeleteItem")));
         }
         QCOMPARE(m.listed(), QStringList());
         QCOMPARE(m.stored(Programs), QStringList());
         QCOMPARE(m.stored(Games), move ? QStringList{QStringLiteral("Одна")} : QStringList());
-        QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество записей: 0"));
+        QCOMPARE(control<QLabel>(m.w, "lblCount")->text(), QStringLiteral("Количество записей: 0"));
         QCOMPARE(m.pane(), QString());
-        QCOMPARE(m.w->txtSearch->text(), QString());
+        QCOMPARE(control<QLineEdit>(m.w, "txtSearch")->text(), QString());
     }
 
     void moveCarriesTheStoredText()
@@ -304,7 +305,7 @@ private slots:
         MainWindowFixture m(Sample);
         m.clickTitle(QStringLiteral("Банан"));
         // What the user types into the pane is not stored: the entry travels as the catalogue holds it.
-        UserInput::type(m.w->txtText, QStringLiteral(", правлено"));
+        UserInput::type(control<QPlainTextEdit>(m.w, "txtText"), QStringLiteral(", правлено"));
         QVERIFY(m.pane().contains(QStringLiteral(", правлено")));
         QVERIFY(m.moveTo(Games));
         QVERIFY2(m.messages().isEmpty(), qPrintable(m.t.dialogs().texts().join(u'|')));
@@ -315,7 +316,7 @@ private slots:
         QCOMPARE(m.storedText(Programs, m.ids.at(1)), QStringLiteral("<gone>"));
         QCOMPARE(m.listed(), (QStringList{QStringLiteral("Winamp"), QStringLiteral("Арбуз")}));
         // The window keeps showing the source category.
-        QCOMPARE(m.w->Combo1->currentText(), QStringLiteral("Программы"));
+        QCOMPARE(control<QComboBox>(m.w, "Combo1")->currentText(), QStringLiteral("Программы"));
     }
 
     // Two rows may share a title; every command acts on the row the user selected.
@@ -339,14 +340,14 @@ private slots:
         case Operation::Update: {
             frmEditItem* edit = fillEdit(m, QStringLiteral("Twin"), QStringLiteral("changed"));
             QVERIFY(edit);
-            UserInput::click(edit->VistaButton1);
+            UserInput::click(control<VistaButton>(edit, "VistaButton1"));
             QTRY_VERIFY(!m.t.context().existingWindow<frmEditItem>());
             QCOMPARE(m.storedText(Programs, chosen), QStringLiteral("changed"));
             break;
         }
         case Operation::Delete:
             m.t.dialogs().answers = {UserDialogs::Answer::Yes};
-            QVERIFY(m.command(m.w->mnuDeleteItem));
+            QVERIFY(m.command(control<QAction>(m.w, "mnuDeleteItem")));
             QCOMPARE(m.storedText(Programs, chosen), QStringLiteral("<gone>"));
             break;
         case Operation::Move:
@@ -430,20 +431,20 @@ private slots:
 
         switch (operation) {
         case Operation::Add:
-            UserInput::click(add->cmdAdd);
+            UserInput::click(control<VistaButton>(add, "cmdAdd"));
             // Refused: the dialog keeps what was typed.
-            QCOMPARE(add->Text1->text(), QStringLiteral("Новая"));
-            QCOMPARE(add->txtText->toPlainText(), QStringLiteral("текст"));
+            QCOMPARE(control<QLineEdit>(add, "Text1")->text(), QStringLiteral("Новая"));
+            QCOMPARE(control<QPlainTextEdit>(add, "txtText")->toPlainText(), QStringLiteral("текст"));
             break;
         case Operation::Update:
-            UserInput::click(edit->VistaButton1);
+            UserInput::click(control<VistaButton>(edit, "VistaButton1"));
             // Refused: the dialog stays open with what was typed.
             QVERIFY(edit->isVisible());
-            QCOMPARE(edit->txtName->text(), QStringLiteral("Банан 2"));
+            QCOMPARE(control<QLineEdit>(edit, "txtName")->text(), QStringLiteral("Банан 2"));
             break;
         case Operation::Delete:
             m.t.dialogs().answers = {UserDialogs::Answer::Yes};
-            QVERIFY(m.command(m.w->mnuDeleteItem));
+            QVERIFY(m.command(control<QAction>(m.w, "mnuDeleteItem")));
             break;
         case Operation::Move:
             QVERIFY(m.moveTo(Games));
@@ -483,8 +484,8 @@ private slots:
         const QString title(51, QChar(u'д'));
         frmAddNewField* add = fillAdd(m, title, QStringLiteral("текст"));
         QVERIFY(add);
-        QCOMPARE(add->Text1->text(), title.left(50));
-        UserInput::click(add->cmdCancel);
+        QCOMPARE(control<QLineEdit>(add, "Text1")->text(), title.left(50));
+        UserInput::click(control<VistaButton>(add, "cmdCancel"));
         QTRY_VERIFY(!m.t.context().existingWindow<frmAddNewField>());
         QVERIFY(m.messages().isEmpty());
         QCOMPARE(m.listed().size(), 3);
@@ -509,8 +510,8 @@ private slots:
         m.clickTitle(title);
         frmEditItem* edit = fillEdit(m, title, QStringLiteral("текст"));
         QVERIFY(edit);
-        QCOMPARE(edit->txtName->text(), title);
-        UserInput::click(edit->VistaButton1);
+        QCOMPARE(control<QLineEdit>(edit, "txtName")->text(), title);
+        UserInput::click(control<VistaButton>(edit, "VistaButton1"));
         QCOMPARE(m.messages().size(), 1);
         QCOMPARE(m.messages().first().icon, UserDialogs::Icon::Exclamation);
         QVERIFY(edit->isVisible());

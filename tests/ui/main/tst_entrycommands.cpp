@@ -1,5 +1,6 @@
 #include "catalogue/TitleListModel.h"
 #include "settings/Cp1251.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "support/UserInput.h"
 #include "ui/main/frmMain.h"
@@ -87,7 +88,7 @@ private slots:
         MainWindowFixture m({{QStringLiteral("Тест"), QStringLiteral("строка 1\r\nстрока 2")}});
         m.clickTitle(QStringLiteral("Тест"));
         m.t.commonDialogs().fileAnswers << m.t.file(QStringLiteral("x"));
-        QVERIFY(m.command(m.w->mnuSaveItem));
+        QVERIFY(m.command(control<QAction>(m.w, "mnuSaveItem")));
 
         const QByteArray expected = ansi(QStringLiteral("Тест\r\nстрока 1\r\nстрока 2\r\n\r\n") + SignOff);
         QVERIFY(expected.contains('\xA9')); // the copyright sign in Windows-1251
@@ -122,7 +123,7 @@ private slots:
         // The menu comes up only over a chosen title; the list file holds every title all the same.
         m.clickRow(0);
         m.t.commonDialogs().fileAnswers << m.t.file(QStringLiteral("list"));
-        QVERIFY(m.command(m.w->mnuSaveList));
+        QVERIFY(m.command(control<QAction>(m.w, "mnuSaveList")));
         QCOMPARE(read(m, QStringLiteral("list.txt")), ansi(expected));
         QCOMPARE(m.t.commonDialogs().fileRequests.first().title, QStringLiteral("Сохранение списка"));
     }
@@ -132,7 +133,7 @@ private slots:
     {
         MainWindowFixture m;
         m.t.commonDialogs().fileAnswers << m.t.file(QStringLiteral("list"));
-        QVERIFY(!m.command(m.w->mnuSaveList));
+        QVERIFY(!m.command(control<QAction>(m.w, "mnuSaveList")));
         QVERIFY(m.t.commonDialogs().fileRequests.isEmpty());
         QVERIFY(!QFile::exists(m.t.file(QStringLiteral("list.txt"))));
     }
@@ -154,7 +155,7 @@ private slots:
         MainWindowFixture m({{QStringLiteral("T"), QStringLiteral("text")}});
         m.clickTitle(QStringLiteral("T"));
         m.t.commonDialogs().fileAnswers << m.t.file(typed);
-        QVERIFY(m.command(m.w->mnuSaveList));
+        QVERIFY(m.command(control<QAction>(m.w, "mnuSaveList")));
         const QStringList files = QDir(m.t.folder()).entryList({QStringLiteral("x*")}, QDir::Files);
         QCOMPARE(files, QStringList{written});
     }
@@ -164,8 +165,8 @@ private slots:
         MainWindowFixture m({{QStringLiteral("T"), QStringLiteral("text")}});
         m.clickTitle(QStringLiteral("T"));
         const QStringList before = QDir(m.t.folder()).entryList(QDir::Files);
-        QVERIFY(m.command(m.w->mnuSaveItem));
-        QVERIFY(m.command(m.w->mnuSaveList));
+        QVERIFY(m.command(control<QAction>(m.w, "mnuSaveItem")));
+        QVERIFY(m.command(control<QAction>(m.w, "mnuSaveList")));
         QCOMPARE(m.t.commonDialogs().fileRequests.size(), 2);
         QCOMPARE(QDir(m.t.folder()).entryList(QDir::Files), before);
         QVERIFY(m.messages().isEmpty());
@@ -186,7 +187,7 @@ private slots:
         m.t.dialogs().answers << (agree ? UserDialogs::Answer::Yes : UserDialogs::Answer::No);
         m.t.commonDialogs().fileAnswers << m.t.file(QStringLiteral("x")) << m.t.file(QStringLiteral("y"));
         m.clickTitle(QStringLiteral("T"));
-        QVERIFY(m.command(m.w->mnuSaveList));
+        QVERIFY(m.command(control<QAction>(m.w, "mnuSaveList")));
         QCOMPARE(m.t.dialogs().texts(), QStringList{QStringLiteral("Файл x.txt уже существует.\nЗаменить его?")});
         QCOMPARE(m.messages().first().buttons, UserDialogs::Buttons::YesNo);
         QCOMPARE(read(m, QStringLiteral("x.txt")) == "old", !agree);
@@ -212,7 +213,7 @@ private slots:
         const QStringList before = QDir(m.t.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         m.t.dialogs().answers << UserDialogs::Answer::Yes;
         m.t.commonDialogs().fileAnswers << m.t.file(typed);
-        QVERIFY(m.command(m.w->mnuSaveList));
+        QVERIFY(m.command(control<QAction>(m.w, "mnuSaveList")));
         QVERIFY(!m.messages().isEmpty());
         const ShownMessage& last = m.messages().last();
         QVERIFY2(last.text.startsWith(QStringLiteral("Не удалось сохранить файл ") +
@@ -227,11 +228,11 @@ private slots:
         MainWindowFixture m({{QStringLiteral("Заголовок"), QStringLiteral("первая строка\r\nвторая строка")}});
         m.clickTitle(QStringLiteral("Заголовок"));
         // What is typed into the pane is not part of the entry until it is saved through the edit dialog.
-        UserInput::type(m.w->txtText, QStringLiteral(" каракули"));
+        UserInput::type(control<QPlainTextEdit>(m.w, "txtText"), QStringLiteral(" каракули"));
         const QString pdf = m.t.file(QStringLiteral("out.pdf"));
         m.t.commonDialogs().printToPdf = pdf;
-        QVERIFY(m.w->Print_cmd->isVisible());
-        UserInput::click(m.w->Print_cmd);
+        QVERIFY(control<VistaButton>(m.w, "Print_cmd")->isVisible());
+        UserInput::click(control<VistaButton>(m.w, "Print_cmd"));
         QCOMPARE(m.t.commonDialogs().printerOwners, QList<QWidget*>{m.w});
         const QString text = pdfText(pdf);
         const qsizetype title = text.indexOf(QStringLiteral("Заголовок"));
@@ -251,7 +252,7 @@ private slots:
         m.clickTitle(QStringLiteral("T"));
         const QString pdf = m.t.file(QStringLiteral("long.pdf"));
         m.t.commonDialogs().printToPdf = pdf;
-        UserInput::click(m.w->Print_cmd);
+        UserInput::click(control<VistaButton>(m.w, "Print_cmd"));
         QVERIFY(
             toolOutput(QStringLiteral("pdfinfo"), pdf).contains(QRegularExpression(QStringLiteral("Pages:\\s+[2-9]"))));
         const QString text = pdfText(pdf);
@@ -267,7 +268,7 @@ private slots:
         m.t.commonDialogs().printToPdf = pdf;
         m.t.commonDialogs().printFromPage = 2;
         m.t.commonDialogs().printToPage = 2;
-        UserInput::click(m.w->Print_cmd);
+        UserInput::click(control<VistaButton>(m.w, "Print_cmd"));
         QVERIFY(
             toolOutput(QStringLiteral("pdfinfo"), pdf).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
         const QString text = pdfText(pdf);
@@ -293,11 +294,11 @@ private slots:
         m.clickTitle(QStringLiteral("T"));
         if (deleteFirst) {
             m.t.dialogs().answers << UserDialogs::Answer::Yes;
-            QVERIFY(m.command(m.w->mnuDeleteItem));
+            QVERIFY(m.command(control<QAction>(m.w, "mnuDeleteItem")));
             QCOMPARE(m.w->selectedPosition(), -1);
         }
-        QVERIFY(m.w->Print_cmd->isVisible());
-        UserInput::click(m.w->Print_cmd);
+        QVERIFY(control<VistaButton>(m.w, "Print_cmd")->isVisible());
+        UserInput::click(control<VistaButton>(m.w, "Print_cmd"));
         QCOMPARE(m.t.commonDialogs().printerOwners.size(), printerAsked);
         QCOMPARE(QDir(m.t.folder()).entryList({QStringLiteral("*.pdf")}), QStringList());
     }
@@ -350,7 +351,7 @@ private slots:
         m.clickTitle(title);
         m.t.commonDialogs().fileAnswers << m.t.file(picked);
         m.t.dialogs().inputAnswers = prefixes;
-        QVERIFY(m.command(m.w->mnuAddScreenShot));
+        QVERIFY(m.command(control<QAction>(m.w, "mnuAddScreenShot")));
 
         QCOMPARE(pictures(m), expected);
         for (const QString& name : existing)
@@ -363,8 +364,8 @@ private slots:
         QCOMPARE(asked.title, QStringLiteral("Добавление скриншота для записи ") + title);
         QCOMPARE(asked.nameFilters, QStringList{QStringLiteral("Изображения *.jpg *.gif *.bmp (*.jpg *.gif *.bmp)")});
         // The list click ran again: the entry shows its pictures.
-        QVERIFY(m.w->cmdViewScreen->isEnabled());
-        QVERIFY(m.w->mnuScrShot->isEnabled());
+        QVERIFY(control<VistaButton>(m.w, "cmdViewScreen")->isEnabled());
+        QVERIFY(control<QAction>(m.w, "mnuScrShot")->isEnabled());
         QCOMPARE(m.w->selectedTitle(), title);
         QVERIFY(m.messages().isEmpty());
     }
@@ -373,16 +374,16 @@ private slots:
     {
         MainWindowFixture m({{QStringLiteral("T"), QStringLiteral("text")}});
         m.clickTitle(QStringLiteral("T"));
-        QVERIFY(m.command(m.w->mnuAddScreenShot)); // cancelled
+        QVERIFY(m.command(control<QAction>(m.w, "mnuAddScreenShot"))); // cancelled
         QVERIFY(pictures(m).isEmpty());
         QVERIFY(m.messages().isEmpty());
 
         m.t.commonDialogs().fileAnswers << m.t.file(QStringLiteral("gone.jpg"));
-        QVERIFY(m.command(m.w->mnuAddScreenShot));
+        QVERIFY(m.command(control<QAction>(m.w, "mnuAddScreenShot")));
         QVERIFY(pictures(m).isEmpty());
         QCOMPARE(m.messages().size(), 1);
         QVERIFY(m.messages().first().text.startsWith(QStringLiteral("Не удалось добавить скриншот: ")));
-        QVERIFY(!m.w->cmdViewScreen->isEnabled());
+        QVERIFY(!control<VistaButton>(m.w, "cmdViewScreen")->isEnabled());
     }
 
     void screenshotIndication_data()
@@ -405,18 +406,18 @@ private slots:
         MainWindowFixture m({{title, QStringLiteral("text")}, {QStringLiteral("Zzz"), QStringLiteral("z")}});
         shot(m, file, "x");
         m.clickTitle(QStringLiteral("Zzz"));
-        QVERIFY(!m.w->cmdViewScreen->isEnabled());
-        QVERIFY(!m.w->mnuScrShot->isEnabled());
+        QVERIFY(!control<VistaButton>(m.w, "cmdViewScreen")->isEnabled());
+        QVERIFY(!control<QAction>(m.w, "mnuScrShot")->isEnabled());
         m.clickTitle(title);
-        QCOMPARE(m.w->cmdViewScreen->isEnabled(), enabled);
-        QCOMPARE(m.w->mnuScrShot->isEnabled(), enabled);
+        QCOMPARE(control<VistaButton>(m.w, "cmdViewScreen")->isEnabled(), enabled);
+        QCOMPARE(control<QAction>(m.w, "mnuScrShot")->isEnabled(), enabled);
     }
 
     void menuItemsInOrder()
     {
         MainWindowFixture m;
         QStringList names, captions;
-        for (QAction* action : m.w->lstMenu->actions()) {
+        for (QAction* action : control<QMenu>(m.w, "lstMenu")->actions()) {
             names << action->objectName();
             captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
         }
@@ -431,7 +432,7 @@ private slots:
                               QStringLiteral("Добавить скриншот..."), QStringLiteral("Перенести в раздел:")}));
         QVERIFY(!m.w->moveItem(QStringLiteral("Programs"))->isVisible());
         m.switchTo(QStringLiteral("Игры"));
-        QCOMPARE(m.w->Combo1->currentText(), QStringLiteral("Игры"));
+        QCOMPARE(control<QComboBox>(m.w, "Combo1")->currentText(), QStringLiteral("Игры"));
         QVERIFY(!m.w->moveItem(QStringLiteral("Games"))->isVisible());
         QVERIFY(m.w->moveItem(QStringLiteral("Programs"))->isVisible());
     }
@@ -439,17 +440,17 @@ private slots:
     void rightClick()
     {
         MainWindowFixture m({{QStringLiteral("A"), QStringLiteral("a")}, {QStringLiteral("B"), QStringLiteral("b")}});
-        QWidget* viewport = m.w->List1->viewport();
-        const QPoint onB = m.w->List1->visualRect(m.w->titles().index(1)).center();
+        QWidget* viewport = control<QListView>(m.w, "List1")->viewport();
+        const QPoint onB = control<QListView>(m.w, "List1")->visualRect(m.w->titles().index(1)).center();
         UserInput::click(viewport, Qt::RightButton, onB);
-        QVERIFY(!m.w->lstMenu->isVisible()); // nothing selected: no menu
+        QVERIFY(!control<QMenu>(m.w, "lstMenu")->isVisible()); // nothing selected: no menu
 
         m.clickTitle(QStringLiteral("A"));
         UserInput::click(viewport, Qt::RightButton, onB);
-        QVERIFY(m.w->lstMenu->isVisible());
+        QVERIFY(control<QMenu>(m.w, "lstMenu")->isVisible());
         QCOMPARE(m.w->selectedTitle(), QStringLiteral("A")); // the right click does not select
-        UserInput::key(m.w->lstMenu, Qt::Key_Escape);
-        QTRY_VERIFY(!m.w->lstMenu->isVisible());
+        UserInput::key(control<QMenu>(m.w, "lstMenu"), Qt::Key_Escape);
+        QTRY_VERIFY(!control<QMenu>(m.w, "lstMenu")->isVisible());
         QVERIFY(m.t.programEnd().codes.isEmpty()); // Esc in the menu closes only the menu
     }
 
@@ -461,7 +462,7 @@ private slots:
         image.fill(Qt::red);
         QVERIFY(image.save(shots(m) + QStringLiteral("/T.png")));
         m.clickTitle(QStringLiteral("T"));
-        QVERIFY(m.command(m.w->mnuScrShot));
+        QVERIFY(m.command(control<QAction>(m.w, "mnuScrShot")));
         QVERIFY(m.t.context().existingWindow<frmScreen>());
         QCOMPARE(m.t.context().existingWindow<frmScreen>()->shownFile(), shots(m) + QStringLiteral("/T.png"));
     }

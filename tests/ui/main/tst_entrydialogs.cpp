@@ -1,4 +1,5 @@
 #include "catalogue/TitleListModel.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "support/RawCatalogue.h"
 #include "support/UserInput.h"
@@ -109,17 +110,17 @@ private slots:
                           {"Check1", {120, 5520, 1815, 375}},
                           {"cmdAdd", {2160, 5520, 1455, 375}},
                           {"cmdCancel", {3720, 5520, 1455, 375}}});
-        QCOMPARE(d->Label1->text(), QStringLiteral("Имя:"));
-        QCOMPARE(d->Label2->text(), QStringLiteral("Данные:"));
-        QCOMPARE(d->Check1->text(), QStringLiteral("Отправить на сайт"));
-        QCOMPARE(d->cmdAdd->Caption(), QStringLiteral("Добавить"));
-        QCOMPARE(d->cmdCancel->Caption(), QStringLiteral("Отмена"));
-        QCOMPARE(d->Text1->text(), QString());
-        QCOMPARE(d->txtText->toPlainText(), QString());
-        QCOMPARE(tabOrder(d->Text1),
+        QCOMPARE(control<QLabel>(d, "Label1")->text(), QStringLiteral("Имя:"));
+        QCOMPARE(control<QLabel>(d, "Label2")->text(), QStringLiteral("Данные:"));
+        QCOMPARE(control<QCheckBox>(d, "Check1")->text(), QStringLiteral("Отправить на сайт"));
+        QCOMPARE(control<VistaButton>(d, "cmdAdd")->Caption(), QStringLiteral("Добавить"));
+        QCOMPARE(control<VistaButton>(d, "cmdCancel")->Caption(), QStringLiteral("Отмена"));
+        QCOMPARE(control<QLineEdit>(d, "Text1")->text(), QString());
+        QCOMPARE(control<QPlainTextEdit>(d, "txtText")->toPlainText(), QString());
+        QCOMPARE(tabOrder(control<QLineEdit>(d, "Text1")),
                  (QStringList{QStringLiteral("Text1"), QStringLiteral("txtText"), QStringLiteral("cmdAdd"),
                               QStringLiteral("cmdCancel"), QStringLiteral("Check1")}));
-        compareLook(d, d->Check1, d->Image1);
+        compareLook(d, control<QCheckBox>(d, "Check1"), control<QLabel>(d, "Image1"));
     }
 
     void editDialogAsDesigned()
@@ -136,14 +137,14 @@ private slots:
                           {"Check1", {120, 7200, 2655, 375}},
                           {"VistaButton1", {3720, 7200, 1575, 375}},
                           {"VistaButton2", {5400, 7200, 1695, 375}}});
-        QCOMPARE(d->Label1->text(), QStringLiteral("Название:"));
-        QCOMPARE(d->Check1->text(), QStringLiteral("Отправить изменение на сайт"));
-        QCOMPARE(d->VistaButton1->Caption(), QStringLiteral("Сохранить"));
-        QCOMPARE(d->VistaButton2->Caption(), QStringLiteral("Отмена"));
-        QCOMPARE(tabOrder(d->txtName),
+        QCOMPARE(control<QLabel>(d, "Label1")->text(), QStringLiteral("Название:"));
+        QCOMPARE(control<QCheckBox>(d, "Check1")->text(), QStringLiteral("Отправить изменение на сайт"));
+        QCOMPARE(control<VistaButton>(d, "VistaButton1")->Caption(), QStringLiteral("Сохранить"));
+        QCOMPARE(control<VistaButton>(d, "VistaButton2")->Caption(), QStringLiteral("Отмена"));
+        QCOMPARE(tabOrder(control<QLineEdit>(d, "txtName")),
                  (QStringList{QStringLiteral("txtName"), QStringLiteral("txtText"), QStringLiteral("VistaButton1"),
                               QStringLiteral("VistaButton2"), QStringLiteral("Check1")}));
-        compareLook(d, d->Check1, d->Image1);
+        compareLook(d, control<QCheckBox>(d, "Check1"), control<QLabel>(d, "Image1"));
     }
 
     void severalAddsInOneShowing()
@@ -153,12 +154,12 @@ private slots:
         QVERIFY(d);
         const QStringList titles{QStringLiteral("Первая"), QStringLiteral("Вторая")};
         for (const QString& title : titles) {
-            UserInput::type(d->Text1, title);
-            UserInput::type(d->txtText, QStringLiteral("текст: ") + title);
-            UserInput::click(d->cmdAdd);
-            QCOMPARE(d->Text1->text(), QString());
-            QCOMPARE(d->txtText->toPlainText(), QString());
-            QVERIFY(d->Text1->hasFocus());
+            UserInput::type(control<QLineEdit>(d, "Text1"), title);
+            UserInput::type(control<QPlainTextEdit>(d, "txtText"), QStringLiteral("текст: ") + title);
+            UserInput::click(control<VistaButton>(d, "cmdAdd"));
+            QCOMPARE(control<QLineEdit>(d, "Text1")->text(), QString());
+            QCOMPARE(control<QPlainTextEdit>(d, "txtText")->toPlainText(), QString());
+            QVERIFY(control<QLineEdit>(d, "Text1")->hasFocus());
             QVERIFY(d->isVisible());
         }
         QVERIFY(m.messages().isEmpty());
@@ -166,7 +167,7 @@ private slots:
                                                   QStringLiteral("Вторая"), QStringLiteral("Первая")}));
         QCOMPARE(m.listed(), m.stored(Programs));
         QCOMPARE(m.storedText(Programs, m.ids.at(1)), QStringLiteral("текст банана"));
-        QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество: 4"));
+        QCOMPARE(control<QLabel>(m.w, "lblCount")->text(), QStringLiteral("Количество: 4"));
         QVERIFY(m.t.shell().opened.isEmpty());
     }
 
@@ -175,16 +176,16 @@ private slots:
         MainWindowFixture m(Sample);
         frmAddNewField* d = openAdd(m);
         QVERIFY(d);
-        UserInput::click(d->Check1);
-        QVERIFY(d->Check1->isChecked());
-        UserInput::type(d->Text1, QStringLiteral("Первая"));
-        UserInput::type(d->txtText, QStringLiteral("текст"));
-        UserInput::click(d->cmdAdd);
+        UserInput::click(control<QCheckBox>(d, "Check1"));
+        QVERIFY(control<QCheckBox>(d, "Check1")->isChecked());
+        UserInput::type(control<QLineEdit>(d, "Text1"), QStringLiteral("Первая"));
+        UserInput::type(control<QPlainTextEdit>(d, "txtText"), QStringLiteral("текст"));
+        UserInput::click(control<VistaButton>(d, "cmdAdd"));
         QCOMPARE(m.t.shell().opened, QStringList{AddPage});
-        UserInput::click(d->cmdAdd); // the boxes are empty now: refused
+        UserInput::click(control<VistaButton>(d, "cmdAdd")); // the boxes are empty now: refused
         QCOMPARE(m.t.dialogs().texts(), QStringList{QStringLiteral("Поля не могут оставатся пустыми!")});
         QCOMPARE(m.t.shell().opened, QStringList{AddPage});
-        QVERIFY(d->Check1->isChecked());
+        QVERIFY(control<QCheckBox>(d, "Check1")->isChecked());
     }
 
     // A refused add keeps what the user typed, whoever refuses it.
@@ -212,23 +213,23 @@ private slots:
         MainWindowFixture m(Sample);
         frmAddNewField* d = openAdd(m);
         QVERIFY(d);
-        UserInput::click(d->Check1);
-        QVERIFY(d->Check1->isChecked());
-        UserInput::type(d->Text1, title);
-        UserInput::type(d->txtText, text);
+        UserInput::click(control<QCheckBox>(d, "Check1"));
+        QVERIFY(control<QCheckBox>(d, "Check1")->isChecked());
+        UserInput::type(control<QLineEdit>(d, "Text1"), title);
+        UserInput::type(control<QPlainTextEdit>(d, "txtText"), text);
         {
             // Another program holding the catalogue is set up from here; only the click is the user's.
             RawCatalogue other(m.t.context().paths().catalogue());
             if (locked)
                 QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-            UserInput::click(d->cmdAdd);
+            UserInput::click(control<VistaButton>(d, "cmdAdd"));
         }
         QCOMPARE(m.messages().size(), 1);
         if (!message.isEmpty())
             QCOMPARE(m.messages().first().text, message);
         QCOMPARE(m.messages().first().icon, UserDialogs::Icon::Exclamation);
-        QCOMPARE(d->Text1->text(), title);
-        QCOMPARE(d->txtText->toPlainText(), text);
+        QCOMPARE(control<QLineEdit>(d, "Text1")->text(), title);
+        QCOMPARE(control<QPlainTextEdit>(d, "txtText")->toPlainText(), text);
         QVERIFY(d->isVisible());
         QVERIFY(m.t.shell().opened.isEmpty());
         QCOMPARE(m.stored(Programs), (QStringList{QStringLiteral("Арбуз"), QStringLiteral("Банан")}));
@@ -240,16 +241,16 @@ private slots:
         const QString typed = QString(60, QLatin1Char('x'));
         QPointer<frmAddNewField> add = openAdd(m);
         QVERIFY(add);
-        UserInput::type(add->Text1, typed);
-        QCOMPARE(add->Text1->text(), typed.left(50));
-        UserInput::click(add->cmdCancel);
+        UserInput::type(control<QLineEdit>(add, "Text1"), typed);
+        QCOMPARE(control<QLineEdit>(add, "Text1")->text(), typed.left(50));
+        UserInput::click(control<VistaButton>(add, "cmdCancel"));
         QTRY_VERIFY(add.isNull());
 
         frmEditItem* edit = openEdit(m, QStringLiteral("Банан"));
         QVERIFY(edit);
-        UserInput::clear(edit->txtName);
-        UserInput::type(edit->txtName, typed);
-        QCOMPARE(edit->txtName->text(), typed.left(50));
+        UserInput::clear(control<QLineEdit>(edit, "txtName"));
+        UserInput::type(control<QLineEdit>(edit, "txtName"), typed);
+        QCOMPARE(control<QLineEdit>(edit, "txtName")->text(), typed.left(50));
     }
 
     void cancelClosesAndTheNextShowingStartsEmpty()
@@ -257,17 +258,17 @@ private slots:
         MainWindowFixture m(Sample);
         QPointer<frmAddNewField> d = openAdd(m);
         QVERIFY(d);
-        UserInput::type(d->Text1, QStringLiteral("Брошенная"));
-        UserInput::click(d->Check1);
-        QVERIFY(d->Check1->isChecked());
-        UserInput::click(d->cmdCancel);
+        UserInput::type(control<QLineEdit>(d, "Text1"), QStringLiteral("Брошенная"));
+        UserInput::click(control<QCheckBox>(d, "Check1"));
+        QVERIFY(control<QCheckBox>(d, "Check1")->isChecked());
+        UserInput::click(control<VistaButton>(d, "cmdCancel"));
         QTRY_VERIFY(d.isNull());
         QCOMPARE(m.stored(Programs), (QStringList{QStringLiteral("Арбуз"), QStringLiteral("Банан")}));
 
         d = openAdd(m);
         QVERIFY(d);
-        QCOMPARE(d->Text1->text(), QString());
-        QVERIFY(!d->Check1->isChecked());
+        QCOMPARE(control<QLineEdit>(d, "Text1")->text(), QString());
+        QVERIFY(!control<QCheckBox>(d, "Check1")->isChecked());
         UserInput::closeWindow(d);
         QTRY_VERIFY(d.isNull());
     }
@@ -288,15 +289,15 @@ private slots:
         MainWindowFixture m(Sample);
         const QString title = Sample.at(entry).first;
         m.clickTitle(title);
-        UserInput::type(m.w->txtText, QStringLiteral("дописано "));
+        UserInput::type(control<QPlainTextEdit>(m.w, "txtText"), QStringLiteral("дописано "));
         QVERIFY(m.pane().contains(QStringLiteral("дописано ")));
         frmEditItem* d = activated(m.openEdit());
         QVERIFY(d);
         QVERIFY(d->isVisible());
-        QCOMPARE(d->txtName->text(), title);
-        QCOMPARE(d->txtText->toPlainText(), text);
-        QCOMPARE(d->txtText->toPlainText(), m.storedText(Programs, m.ids.at(entry)));
-        QVERIFY(!d->txtText->toPlainText().contains(QStringLiteral("дописано ")));
+        QCOMPARE(control<QLineEdit>(d, "txtName")->text(), title);
+        QCOMPARE(control<QPlainTextEdit>(d, "txtText")->toPlainText(), text);
+        QCOMPARE(control<QPlainTextEdit>(d, "txtText")->toPlainText(), m.storedText(Programs, m.ids.at(entry)));
+        QVERIFY(!control<QPlainTextEdit>(d, "txtText")->toPlainText().contains(QStringLiteral("дописано ")));
     }
 
     void saveClosesTheEditDialog_data()
@@ -313,13 +314,13 @@ private slots:
         QPointer<frmEditItem> d = openEdit(m, QStringLiteral("Банан"));
         QVERIFY(d);
         if (ticked)
-            UserInput::click(d->Check1);
-        QCOMPARE(d->Check1->isChecked(), ticked);
-        UserInput::clear(d->txtName);
-        UserInput::type(d->txtName, QStringLiteral("Бананы"));
-        UserInput::clear(d->txtText);
-        UserInput::type(d->txtText, QStringLiteral("новый текст"));
-        UserInput::click(d->VistaButton1);
+            UserInput::click(control<QCheckBox>(d, "Check1"));
+        QCOMPARE(control<QCheckBox>(d, "Check1")->isChecked(), ticked);
+        UserInput::clear(control<QLineEdit>(d, "txtName"));
+        UserInput::type(control<QLineEdit>(d, "txtName"), QStringLiteral("Бананы"));
+        UserInput::clear(control<QPlainTextEdit>(d, "txtText"));
+        UserInput::type(control<QPlainTextEdit>(d, "txtText"), QStringLiteral("новый текст"));
+        UserInput::click(control<VistaButton>(d, "VistaButton1"));
         QTRY_VERIFY(d.isNull());
         QVERIFY(m.messages().isEmpty());
         QCOMPARE(m.stored(Programs), (QStringList{QStringLiteral("Арбуз"), QStringLiteral("Бананы")}));
@@ -333,14 +334,14 @@ private slots:
         MainWindowFixture m(Sample);
         frmEditItem* d = openEdit(m, QStringLiteral("Банан"));
         QVERIFY(d);
-        UserInput::click(d->Check1);
-        QVERIFY(d->Check1->isChecked());
-        UserInput::clear(d->txtText);
-        UserInput::click(d->VistaButton1);
+        UserInput::click(control<QCheckBox>(d, "Check1"));
+        QVERIFY(control<QCheckBox>(d, "Check1")->isChecked());
+        UserInput::clear(control<QPlainTextEdit>(d, "txtText"));
+        UserInput::click(control<VistaButton>(d, "VistaButton1"));
         QCOMPARE(m.t.dialogs().texts(), QStringList{QStringLiteral("Поля не могут оставатся пустыми!")});
         QCOMPARE(m.messages().first().title, QStringLiteral("Ошибка"));
         QVERIFY(d->isVisible());
-        QCOMPARE(d->txtName->text(), QStringLiteral("Банан"));
+        QCOMPARE(control<QLineEdit>(d, "txtName")->text(), QStringLiteral("Банан"));
         QVERIFY(m.t.shell().opened.isEmpty());
         QCOMPARE(m.storedText(Programs, m.ids.at(1)), QStringLiteral("текст банана"));
     }
@@ -350,11 +351,11 @@ private slots:
         MainWindowFixture m(Sample);
         QPointer<frmEditItem> d = openEdit(m, QStringLiteral("Банан"));
         QVERIFY(d);
-        UserInput::clear(d->txtName);
-        UserInput::type(d->txtName, QStringLiteral("Другое"));
-        UserInput::clear(d->txtText);
-        UserInput::type(d->txtText, QStringLiteral("другой текст"));
-        UserInput::click(d->VistaButton2);
+        UserInput::clear(control<QLineEdit>(d, "txtName"));
+        UserInput::type(control<QLineEdit>(d, "txtName"), QStringLiteral("Другое"));
+        UserInput::clear(control<QPlainTextEdit>(d, "txtText"));
+        UserInput::type(control<QPlainTextEdit>(d, "txtText"), QStringLiteral("другой текст"));
+        UserInput::click(control<VistaButton>(d, "VistaButton2"));
         QTRY_VERIFY(d.isNull());
         QCOMPARE(m.stored(Programs), (QStringList{QStringLiteral("Арбуз"), QStringLiteral("Банан")}));
         QCOMPARE(m.storedText(Programs, m.ids.at(1)), QStringLiteral("текст банана"));
@@ -376,13 +377,13 @@ private slots:
         QVERIFY(m.listed().contains(longTitle));
         frmEditItem* d = openEdit(m, longTitle);
         QVERIFY(d);
-        QCOMPARE(d->txtName->text(), longTitle);
-        UserInput::click(d->VistaButton1);
+        QCOMPARE(control<QLineEdit>(d, "txtName")->text(), longTitle);
+        UserInput::click(control<VistaButton>(d, "VistaButton1"));
         QCOMPARE(m.messages().size(), 1);
         QCOMPARE(m.messages().first().icon, UserDialogs::Icon::Exclamation);
         QVERIFY(d->isVisible());
-        QCOMPARE(d->txtName->text(), longTitle);
-        QCOMPARE(d->txtText->toPlainText(), QStringLiteral("старый текст"));
+        QCOMPARE(control<QLineEdit>(d, "txtName")->text(), longTitle);
+        QCOMPARE(control<QPlainTextEdit>(d, "txtText")->toPlainText(), QStringLiteral("старый текст"));
         QVERIFY(m.stored(Programs).contains(longTitle));
     }
 
@@ -392,7 +393,7 @@ private slots:
         QPointer<frmAddNewField> add = openAdd(m);
         QVERIFY(add);
         QVERIFY(add->windowFlags() & Qt::WindowStaysOnTopHint);
-        UserInput::click(add->cmdCancel);
+        UserInput::click(control<VistaButton>(add, "cmdCancel"));
         QTRY_VERIFY(add.isNull());
         frmEditItem* edit = openEdit(m, QStringLiteral("Банан"));
         QVERIFY(edit);

@@ -2,6 +2,7 @@
 // entry in the main window exactly as a click on its title would.
 #include "catalogue/CategoryEntries.h"
 #include "find/FindIndex.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "support/UserInput.h"
 #include "ui/find/frmFind.h"
@@ -54,8 +55,8 @@ struct FindFixture {
     }
     void reopen()
     {
-        UserInput::click(m.w->txtSearch);
-        UserInput::key(m.w->txtSearch, Qt::Key_F, Qt::ControlModifier);
+        UserInput::click(control<QLineEdit>(m.w, "txtSearch"));
+        UserInput::key(control<QLineEdit>(m.w, "txtSearch"), Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(find->isVisible());
     }
     void search(const QString& typed)
@@ -66,12 +67,13 @@ struct FindFixture {
     // The main window shows the entry: its category, its title selected, its stored text.
     void showsEntry(const QString& category, const QString& title)
     {
-        QCOMPARE(m.w->Combo1->currentText(), category);
+        QCOMPARE(control<QComboBox>(m.w, "Combo1")->currentText(), category);
         QCOMPARE(m.w->itemName(), title);
         const qint64 id = m.w->selectedId();
         QCOMPARE(m.pane(), m.storedText(m.w->entries().table(), id));
         QCOMPARE(m.w->itemName(), title);
-        QVERIFY(m.w->List1->visualRect(m.w->List1->currentIndex()).intersects(m.w->List1->viewport()->rect()));
+        auto* list = control<QListView>(m.w, "List1");
+        QVERIFY(list->visualRect(list->currentIndex()).intersects(list->viewport()->rect()));
     }
 };
 
@@ -91,7 +93,7 @@ private slots:
         QCOMPARE(f.find->lblStatus->text(), QStringLiteral("Найдено записей: 1"));
         UserInput::key(f.find->txtFind, Qt::Key_Return);
         f.showsEntry(QStringLiteral("Игры"), QStringLiteral("Сапёр"));
-        QCOMPARE(f.m.w->lblCount->text(), QStringLiteral("Количество записей: 2"));
+        QCOMPARE(control<QLabel>(f.m.w, "lblCount")->text(), QStringLiteral("Количество записей: 2"));
         // The find window steps aside; Ctrl+F brings it back with the search as it was.
         QTRY_VERIFY(!f.find->isVisible());
         f.reopen();
@@ -147,7 +149,7 @@ private slots:
         UserInput::key(f.find->txtFind, Qt::Key_Return);
         f.showsEntry(results.at(0).section(QStringLiteral(" / "), 0, 0),
                      results.at(0).section(QStringLiteral(" / "), 1));
-        QTRY_VERIFY(f.m.w->List1->hasFocus());
+        QTRY_VERIFY(control<QListView>(f.m.w, "List1")->hasFocus());
         for (int i = 1; i <= 3; ++i) {
             UserInput::key(QApplication::focusWidget(), Qt::Key_F3);
             const QStringList shown = results.at(i % 3).split(QStringLiteral(" / "));
@@ -173,10 +175,10 @@ private slots:
 
         frmAddNewField* add = f.m.openAdd();
         QVERIFY(add);
-        UserInput::type(add->Text1, QStringLiteral("Пылесос"));
-        UserInput::type(add->txtText, QStringLiteral("Гудит мелодию."));
-        UserInput::click(add->cmdAdd);
-        UserInput::click(add->cmdCancel);
+        UserInput::type(control<QLineEdit>(add, "Text1"), QStringLiteral("Пылесос"));
+        UserInput::type(control<QPlainTextEdit>(add, "txtText"), QStringLiteral("Гудит мелодию."));
+        UserInput::click(control<VistaButton>(add, "cmdAdd"));
+        UserInput::click(control<VistaButton>(add, "cmdCancel"));
         QTRY_VERIFY(!f.m.t.context().existingWindow<frmAddNewField>());
         f.m.w->findIndex().waitUntilWritten();
 

@@ -2,6 +2,7 @@
 #include "catalogue/CategoryEntries.h"
 #include "catalogue/TitleListModel.h"
 #include "find/FindIndex.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "support/RawCatalogue.h"
 #include "support/UserInput.h"
@@ -44,21 +45,22 @@ private slots:
         MainWindowFixture m(Sample);
         frmMain& w = *m.w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Velquist 5.0"));
-        QCOMPARE(w.Combo1->currentText(), QStringLiteral("Программы"));
+        QCOMPARE(control<QComboBox>(&w, "Combo1")->currentText(), QStringLiteral("Программы"));
         QCOMPARE(m.w->entries().table(), QStringLiteral("Programs"));
-        QCOMPARE(w.Label1->text(), QStringLiteral("Программа запущена 1й раз"));
-        QCOMPARE(w.Label1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        QVERIFY(w.Label1->isVisible());
+        QCOMPARE(control<QLabel>(&w, "Label1")->text(), QStringLiteral("Программа запущена 1й раз"));
+        QCOMPARE(control<QLabel>(&w, "Label1")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QVERIFY(control<QLabel>(&w, "Label1")->isVisible());
         QCOMPARE(m.option(QStringLiteral("RunCount")), QStringLiteral("2"));
-        QVERIFY(w.Frame1->isVisible());
-        QVERIFY(!w.cmdViewScreen->isEnabled());
-        QVERIFY(!w.Print_cmd->isVisible());
+        QVERIFY(control<QFrame>(&w, "Frame1")->isVisible());
+        QVERIFY(!control<VistaButton>(&w, "cmdViewScreen")->isEnabled());
+        QVERIFY(!control<VistaButton>(&w, "Print_cmd")->isVisible());
         QVERIFY(!w.moveItem(QStringLiteral("Programs"))->isVisible());
         QVERIFY(w.moveItem(QStringLiteral("Movie"))->isVisible());
-        QCOMPARE(w.txtText->toPlainText(), QStringLiteral("Приветствуем в программе Velquist"));
-        QCOMPARE(w.lblCount->text(), QStringLiteral("Количество записей: 6"));
+        QCOMPARE(control<QPlainTextEdit>(&w, "txtText")->toPlainText(),
+                 QStringLiteral("Приветствуем в программе Velquist"));
+        QCOMPARE(control<QLabel>(&w, "lblCount")->text(), QStringLiteral("Количество записей: 6"));
         QCOMPARE(w.selectedPosition(), -1);
-        QVERIFY(w.txtSearch->hasFocus());
+        QVERIFY(control<QLineEdit>(&w, "txtSearch")->hasFocus());
         // Sorted with letter case ignored, Latin before Cyrillic.
         QCOMPARE(m.listed(), (QStringList{QStringLiteral("apple"), QStringLiteral("Apricot"), QStringLiteral("Winamp"),
                                           QStringLiteral("абажур"), QStringLiteral("Арбуз"), QStringLiteral("Банан")}));
@@ -90,10 +92,11 @@ private slots:
         QFETCH(bool, counterShown);
         QFETCH(bool, bannerShown);
         MainWindowFixture m({}, options);
-        QCOMPARE(m.w->Label1->text(), QStringLiteral("Программа запущена ") + counter + QStringLiteral("й раз"));
+        QCOMPARE(control<QLabel>(m.w, "Label1")->text(),
+                 QStringLiteral("Программа запущена ") + counter + QStringLiteral("й раз"));
         QCOMPARE(m.option(QStringLiteral("RunCount")), runCountAfter);
-        QCOMPARE(m.w->Label1->isVisible(), counterShown);
-        QCOMPARE(m.w->Frame1->isVisible(), bannerShown);
+        QCOMPARE(control<QLabel>(m.w, "Label1")->isVisible(), counterShown);
+        QCOMPARE(control<QFrame>(m.w, "Frame1")->isVisible(), bannerShown);
     }
 
     void greetingForTheSecretSetting()
@@ -124,8 +127,8 @@ private slots:
         for (const auto& entry : Sample)
             if (entry.first == selected)
                 expected = entry.second;
-        QCOMPARE(m.w->txtText->toPlainText(), expected);
-        QVERIFY(m.w->Print_cmd->isVisible());
+        QCOMPARE(control<QPlainTextEdit>(m.w, "txtText")->toPlainText(), expected);
+        QVERIFY(control<VistaButton>(m.w, "Print_cmd")->isVisible());
         QCOMPARE(m.w->itemName(), selected);
     }
 
@@ -136,7 +139,7 @@ private slots:
         QCOMPARE(m.w->selectedTitle(), QStringLiteral("Банан"));
         m.type(QStringLiteral("x"));
         QCOMPARE(m.w->selectedTitle(), QStringLiteral("Банан"));
-        QCOMPARE(m.w->txtText->toPlainText(), QStringLiteral("текст банана"));
+        QCOMPARE(control<QPlainTextEdit>(m.w, "txtText")->toPlainText(), QStringLiteral("текст банана"));
     }
 
     void switchingCategory()
@@ -148,8 +151,9 @@ private slots:
         m.switchTo(QStringLiteral("Фильмы"));
         QCOMPARE(m.w->entries().table(), QStringLiteral("Movie"));
         QCOMPARE(m.listed(), (QStringList{QStringLiteral("Аватар"), QStringLiteral("Матрица")}));
-        QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество записей: 2"));
-        QCOMPARE(m.w->txtText->toPlainText(), QStringLiteral("Приветствуем в программе Velquist"));
+        QCOMPARE(control<QLabel>(m.w, "lblCount")->text(), QStringLiteral("Количество записей: 2"));
+        QCOMPARE(control<QPlainTextEdit>(m.w, "txtText")->toPlainText(),
+                 QStringLiteral("Приветствуем в программе Velquist"));
         QCOMPARE(m.w->selectedPosition(), -1);
         QVERIFY(!m.w->moveItem(QStringLiteral("Movie"))->isVisible());
         for (const char* other :
@@ -160,14 +164,14 @@ private slots:
         m.type(QStringLiteral("мат"));
         QCOMPARE(m.w->selectedTitle(), QStringLiteral("Матрица"));
         m.switchTo(QStringLiteral("Программы"));
-        QCOMPARE(m.w->txtSearch->text(), QString());
+        QCOMPARE(control<QLineEdit>(m.w, "txtSearch")->text(), QString());
         QCOMPARE(m.w->selectedTitle(), QStringLiteral("apple"));
-        QCOMPARE(m.w->txtText->toPlainText(), QStringLiteral("apple text"));
+        QCOMPARE(control<QPlainTextEdit>(m.w, "txtText")->toPlainText(), QStringLiteral("apple text"));
 
         // An empty category.
         m.switchTo(QStringLiteral("Разное"));
         QCOMPARE(m.listed(), QStringList());
-        QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество записей: 0"));
+        QCOMPARE(control<QLabel>(m.w, "lblCount")->text(), QStringLiteral("Количество записей: 0"));
     }
 
     void titlesWithApostrophesAndTwins()
@@ -176,13 +180,13 @@ private slots:
                              {QStringLiteral("Twin"), QStringLiteral("first twin")},
                              {QStringLiteral("Twin"), QStringLiteral("second twin")}});
         m.type(QStringLiteral("tom'"));
-        QCOMPARE(m.w->txtText->toPlainText(), QStringLiteral("apostrophe text"));
+        QCOMPARE(control<QPlainTextEdit>(m.w, "txtText")->toPlainText(), QStringLiteral("apostrophe text"));
         // Each of two rows with one title shows its own text.
         QStringList shown;
         for (int i = 1; i <= 2; ++i) {
             m.clickRow(i);
             QCOMPARE(m.w->selectedTitle(), QStringLiteral("Twin"));
-            shown << m.w->txtText->toPlainText();
+            shown << control<QPlainTextEdit>(m.w, "txtText")->toPlainText();
         }
         shown.sort();
         QCOMPARE(shown, (QStringList{QStringLiteral("first twin"), QStringLiteral("second twin")}));
@@ -194,22 +198,22 @@ private slots:
         MainWindowFixture m(
             {{QStringLiteral("Full"), QStringLiteral("full text")}, {QStringLiteral("Hollow"), QString()}});
         m.clickRow(0);
-        QCOMPARE(m.w->txtText->toPlainText(), QStringLiteral("full text"));
+        QCOMPARE(control<QPlainTextEdit>(m.w, "txtText")->toPlainText(), QStringLiteral("full text"));
         m.clickRow(1);
-        QCOMPARE(m.w->txtText->toPlainText(), QString());
+        QCOMPARE(control<QPlainTextEdit>(m.w, "txtText")->toPlainText(), QString());
     }
 
     void searchSelectsAfterTabLeftTheListWithoutSelection()
     {
         MainWindowFixture m(Sample);
         // Tab into the list makes its first item current without selecting it.
-        UserInput::key(m.w->txtSearch, Qt::Key_Tab);
-        QVERIFY(m.w->List1->hasFocus());
-        QCOMPARE(m.w->List1->currentIndex().row(), 0);
+        UserInput::key(control<QLineEdit>(m.w, "txtSearch"), Qt::Key_Tab);
+        QVERIFY(control<QListView>(m.w, "List1")->hasFocus());
+        QCOMPARE(control<QListView>(m.w, "List1")->currentIndex().row(), 0);
         QCOMPARE(m.w->selectedPosition(), -1);
         m.type(QStringLiteral("ap"));
         QCOMPARE(m.w->selectedTitle(), QStringLiteral("apple"));
-        QCOMPARE(m.w->txtText->toPlainText(), QStringLiteral("apple text"));
+        QCOMPARE(control<QPlainTextEdit>(m.w, "txtText")->toPlainText(), QStringLiteral("apple text"));
     }
 
     void specialTitlesAndTheCountLabel()
@@ -218,15 +222,15 @@ private slots:
                              {QStringLiteral("Windows 7"), QStringLiteral("w7")},
                              {QStringLiteral("Zip"), QStringLiteral("zip")}});
         m.clickRow(0);
-        QCOMPARE(m.w->lblCount->text(), QStringLiteral("Секреты Google Earth"));
-        UserInput::click(m.w->lblCount);
+        QCOMPARE(control<QLabel>(m.w, "lblCount")->text(), QStringLiteral("Секреты Google Earth"));
+        UserInput::click(control<QLabel>(m.w, "lblCount"));
         QCOMPARE(m.t.shell().opened, QStringList{QStringLiteral("http://velquist.example/redir/google_earth.php")});
         m.clickRow(1);
-        QCOMPARE(m.w->lblCount->text(), QStringLiteral("Windows 7"));
+        QCOMPARE(control<QLabel>(m.w, "lblCount")->text(), QStringLiteral("Windows 7"));
         // Another title keeps the special text; the label click does nothing for it.
         m.clickRow(2);
-        QCOMPARE(m.w->lblCount->text(), QStringLiteral("Windows 7"));
-        UserInput::click(m.w->lblCount);
+        QCOMPARE(control<QLabel>(m.w, "lblCount")->text(), QStringLiteral("Windows 7"));
+        UserInput::click(control<QLabel>(m.w, "lblCount"));
         QCOMPARE(m.t.shell().opened.size(), 1);
     }
 
@@ -288,28 +292,29 @@ private slots:
     {
         MainWindowFixture m(Sample);
         m.doubleClickTitle(QStringLiteral("Winamp"));
-        QCOMPARE(m.w->txtSearch->text(), QStringLiteral("Winamp "));
+        QCOMPARE(control<QLineEdit>(m.w, "txtSearch")->text(), QStringLiteral("Winamp "));
     }
 
     void bannerClickOpensBothPagesAndHides()
     {
         MainWindowFixture m;
-        UserInput::click(m.w->Image1);
+        UserInput::click(control<QLabel>(m.w, "Image1"));
         QCOMPARE(m.t.shell().opened, (QStringList{QStringLiteral("http://partner.example/"),
                                                   QStringLiteral("http://velquist.example/forum/")}));
-        QVERIFY(!m.w->Frame1->isVisible());
+        QVERIFY(!control<QFrame>(m.w, "Frame1")->isVisible());
     }
 
     void ctrlAltShiftOpensTheProgramFolder()
     {
         MainWindowFixture m(Sample);
-        UserInput::key(m.w->txtSearch, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+        UserInput::key(control<QLineEdit>(m.w, "txtSearch"), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
         QVERIFY(m.t.dialogs().messages.isEmpty());
         QVERIFY(m.t.shell().folders.isEmpty());
 
-        UserInput::key(m.w->txtSearch, Qt::Key_Tab);
-        QVERIFY(m.w->List1->hasFocus());
-        UserInput::key(m.w->List1, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+        UserInput::key(control<QLineEdit>(m.w, "txtSearch"), Qt::Key_Tab);
+        QVERIFY(control<QListView>(m.w, "List1")->hasFocus());
+        UserInput::key(control<QListView>(m.w, "List1"), Qt::Key_K,
+                       Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
         QCOMPARE(m.t.dialogs().texts(), QStringList{QStringLiteral("Это не пасхальное яйцо!!")});
         QCOMPARE(m.t.dialogs().messages.first().icon, UserDialogs::Icon::Information);
         QCOMPARE(m.t.shell().folders, QStringList{m.t.folder()});
@@ -335,7 +340,7 @@ private slots:
             m.t.context().catalogue().add(QStringLiteral("Programs"), QStringLiteral("Новая"), QStringLiteral("т")).ok);
         QTest::qWait(50); // the index takes the program's writes at the next turn of the event loop
         if (escape)
-            UserInput::key(m.w->txtSearch, Qt::Key_Escape);
+            UserInput::key(control<QLineEdit>(m.w, "txtSearch"), Qt::Key_Escape);
         else
             UserInput::closeWindow(m.w);
         QCOMPARE(m.t.programEnd().codes, QList<int>{0});
@@ -352,10 +357,10 @@ private slots:
     {
         MainWindowFixture m(Sample);
         m.clickRow(0);
-        QVERIFY(m.w->List1->hasFocus());
-        UserInput::key(m.w->List1, Qt::Key_Space); // no pictures: nothing happens
+        QVERIFY(control<QListView>(m.w, "List1")->hasFocus());
+        UserInput::key(control<QListView>(m.w, "List1"), Qt::Key_Space); // no pictures: nothing happens
         QVERIFY(m.t.dialogs().messages.isEmpty());
-        UserInput::key(m.w->List1, Qt::Key_Delete);
+        UserInput::key(control<QListView>(m.w, "List1"), Qt::Key_Delete);
         QCOMPARE(m.t.dialogs().texts(), QStringList{QStringLiteral("Вы действительно хотите удалить запись apple ?")});
     }
 
@@ -367,7 +372,7 @@ private slots:
         QCOMPARE(m.t.dialogs().messages.size(), 1);
         QCOMPARE(m.t.dialogs().messages.first().icon, UserDialogs::Icon::Exclamation);
         QCOMPARE(m.listed(), QStringList());
-        QCOMPARE(m.w->lblCount->text(), QStringLiteral("Количество записей: 0"));
+        QCOMPARE(control<QLabel>(m.w, "lblCount")->text(), QStringLiteral("Количество записей: 0"));
         QVERIFY(m.t.programEnd().codes.isEmpty());
     }
 };

@@ -1,5 +1,6 @@
 #include "catalogue/TitleListModel.h"
 #include "settings/Cp1251.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "support/UserInput.h"
 #include "ui/main/frmAddNewField.h"
@@ -56,15 +57,15 @@ private slots:
             QCOMPARE(w.selectedTitle(), title);
             QCOMPARE(m.pane(), QStringLiteral("text of ") + title);
             QCOMPARE(m.w->itemName(), title);
-            QVERIFY(w.Print_cmd->isVisible());
-            QCOMPARE(w.cmdViewScreen->isEnabled(), title == QStringLiteral("Ccc"));
-            QCOMPARE(w.mnuScrShot->isEnabled(), title == QStringLiteral("Ccc"));
+            QVERIFY(control<VistaButton>(&w, "Print_cmd")->isVisible());
+            QCOMPARE(control<VistaButton>(&w, "cmdViewScreen")->isEnabled(), title == QStringLiteral("Ccc"));
+            QCOMPARE(control<QAction>(&w, "mnuScrShot")->isEnabled(), title == QStringLiteral("Ccc"));
         }
         m.clickTitle(QStringLiteral("Google Earth"));
-        QCOMPARE(w.lblCount->text(), QStringLiteral("Секреты Google Earth"));
+        QCOMPARE(control<QLabel>(&w, "lblCount")->text(), QStringLiteral("Секреты Google Earth"));
         // The double click follows the entry clicked, not the one shown before.
         m.doubleClickTitle(QStringLiteral("Bbb"));
-        QCOMPARE(w.txtSearch->text(), QStringLiteral("Bbb "));
+        QCOMPARE(control<QLineEdit>(&w, "txtSearch")->text(), QStringLiteral("Bbb "));
         QCOMPARE(m.pane(), QStringLiteral("text of Bbb"));
     }
 
@@ -73,7 +74,7 @@ private slots:
         MainWindowFixture m(Abc);
         m.clickTitle(QStringLiteral("Bbb"));
         // The user scribbles in the pane; a click on the same title shows the entry as stored.
-        UserInput::type(m.w->txtText, QStringLiteral(" scribble"));
+        UserInput::type(control<QPlainTextEdit>(m.w, "txtText"), QStringLiteral(" scribble"));
         QVERIFY(m.pane() != QStringLiteral("text of Bbb"));
         m.clickTitle(QStringLiteral("Bbb"));
         QCOMPARE(m.pane(), QStringLiteral("text of Bbb"));
@@ -96,7 +97,7 @@ private slots:
         m.type(QStringLiteral("bb"));
         QCOMPARE(m.pane(), QStringLiteral("text of Bbb"));
         m.clickTitle(QStringLiteral("Ccc"));
-        UserInput::type(m.w->txtText, QStringLiteral(" scribble"));
+        UserInput::type(control<QPlainTextEdit>(m.w, "txtText"), QStringLiteral(" scribble"));
 
         if (command == QStringLiteral("move")) {
             QVERIFY(m.moveTo(Games));
@@ -106,18 +107,18 @@ private slots:
             QCOMPARE(m.storedText(Games, rows.first().id), QStringLiteral("text of Ccc"));
             QCOMPARE(m.storedText(QStringLiteral("Programs"), m.ids.at(1)), QStringLiteral("text of Bbb"));
         } else if (command == QStringLiteral("edit")) {
-            QVERIFY(m.command(m.w->mnuEditItem));
+            QVERIFY(m.command(control<QAction>(m.w, "mnuEditItem")));
             auto* edit = m.t.context().existingWindow<frmEditItem>();
             QVERIFY(edit);
-            QCOMPARE(edit->txtName->text(), QStringLiteral("Ccc"));
-            QCOMPARE(edit->txtText->toPlainText(), QStringLiteral("text of Ccc"));
-            UserInput::click(edit->VistaButton1);
+            QCOMPARE(control<QLineEdit>(edit, "txtName")->text(), QStringLiteral("Ccc"));
+            QCOMPARE(control<QPlainTextEdit>(edit, "txtText")->toPlainText(), QStringLiteral("text of Ccc"));
+            UserInput::click(control<VistaButton>(edit, "VistaButton1"));
             QCOMPARE(m.storedText(QStringLiteral("Programs"), m.ids.at(2)), QStringLiteral("text of Ccc"));
             QCOMPARE(m.storedText(QStringLiteral("Programs"), m.ids.at(1)), QStringLiteral("text of Bbb"));
         } else {
             const QString path = m.t.file(QStringLiteral("entry.txt"));
             m.t.commonDialogs().fileAnswers << path;
-            QVERIFY(m.command(m.w->mnuSaveItem));
+            QVERIFY(m.command(control<QAction>(m.w, "mnuSaveItem")));
             const QByteArray bytes = readFile(path);
             QVERIFY2(bytes.startsWith(Cp1251::encode(QStringLiteral("Ccc\r\ntext of Ccc\r\n\r\n"))), bytes.constData());
         }
@@ -133,7 +134,7 @@ private slots:
         m.clickTitle(QStringLiteral("Empty"));
         QCOMPARE(m.pane(), QString());
         // Opening another window applies the language to every window again.
-        UserInput::click(m.w->cmdAddItem);
+        UserInput::click(control<VistaButton>(m.w, "cmdAddItem"));
         auto* add = m.t.context().existingWindow<frmAddNewField>();
         QVERIFY(add && add->isVisible());
         add->close();
@@ -154,10 +155,10 @@ private slots:
         m.t.context().ini().SaveOption(QStringLiteral("Lang"), QStringLiteral("падонак"));
         m.t.dialogs().answers = {UserDialogs::Answer::Yes};
         m.clickTitle(QStringLiteral("Aaa"));
-        QVERIFY(m.command(m.w->mnuDeleteItem));
+        QVERIFY(m.command(control<QAction>(m.w, "mnuDeleteItem")));
         QCOMPARE(m.w->selectedPosition(), -1);
         QCOMPARE(m.pane(), QString());
-        UserInput::click(m.w->cmdAddItem);
+        UserInput::click(control<VistaButton>(m.w, "cmdAddItem"));
         QCOMPARE(m.pane(), QStringLiteral("Превед"));
     }
 };

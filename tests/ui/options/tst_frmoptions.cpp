@@ -1,3 +1,4 @@
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "support/UserInput.h"
 #include "ui/main/frmMain.h"
@@ -35,7 +36,7 @@ QByteArray ini(const QByteArray& lines)
 
 frmOptions* openOptions(MainWindowFixture& m)
 {
-    UserInput::click(m.w->cmdConfig);
+    UserInput::click(control<VistaButton>(m.w, "cmdConfig"));
     auto* window = m.t.context().existingWindow<frmOptions>();
     if (window && !QTest::qWaitForWindowActive(window))
         qWarning("options window not active");
@@ -143,7 +144,7 @@ private slots:
         QVERIFY(o->Taskkill_c->isChecked());
         QVERIFY(onTop(o));
         QVERIFY(onTop(m.w));
-        QVERIFY(!m.w->Label1->isVisible());
+        QVERIFY(!control<QLabel>(m.w, "Label1")->isVisible());
     }
 
     void typedLevelTakesOnlyWholeLevels()
@@ -234,15 +235,15 @@ private slots:
     void runCounterFollowsTheBoxAtOnce()
     {
         MainWindowFixture m;
-        QVERIFY(m.w->Label1->isVisible());
+        QVERIFY(control<QLabel>(m.w, "Label1")->isVisible());
         frmOptions* o = openOptions(m);
         QVERIFY(o);
         QVERIFY(o->chkRunsCount->isChecked());
         tick(o->chkRunsCount);
-        QVERIFY(!m.w->Label1->isVisible());
+        QVERIFY(!control<QLabel>(m.w, "Label1")->isVisible());
         QCOMPARE(m.option(QStringLiteral("ShowRun")), QStringLiteral("0"));
         tick(o->chkRunsCount);
-        QVERIFY(m.w->Label1->isVisible());
+        QVERIFY(control<QLabel>(m.w, "Label1")->isVisible());
         QCOMPARE(m.option(QStringLiteral("ShowRun")), QStringLiteral("1"));
     }
 

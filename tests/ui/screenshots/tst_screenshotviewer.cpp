@@ -1,5 +1,6 @@
 #include "catalogue/TitleListModel.h"
 #include "screenshots/ScreenshotStore.h"
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "support/UserInput.h"
 #include "ui/main/frmMain.h"
@@ -65,7 +66,7 @@ frmSelectScreenShot* manager(MainWindowFixture& m)
 void viewPicturesOfT(MainWindowFixture& m)
 {
     m.clickTitle(T);
-    UserInput::click(m.w->cmdViewScreen);
+    UserInput::click(control<VistaButton>(m.w, "cmdViewScreen"));
 }
 
 // Three pictures of T, widths 30, 40, 50 in list order; the manager open.
@@ -96,8 +97,8 @@ private slots:
         MainWindowFixture m(TAndOther);
         picture(m, QStringLiteral("T.png"), 64, 48);
         m.clickTitle(T);
-        QVERIFY(m.w->cmdViewScreen->isEnabled());
-        UserInput::click(m.w->cmdViewScreen);
+        QVERIFY(control<VistaButton>(m.w, "cmdViewScreen")->isEnabled());
+        UserInput::click(control<VistaButton>(m.w, "cmdViewScreen"));
         QVERIFY(!manager(m));
         frmScreen* shown = viewer(m);
         QVERIFY(shown && shown->isVisible());
@@ -291,7 +292,7 @@ private slots:
         QCOMPARE(QFile::exists(path(m, QStringLiteral("T_b.png"))), !yes);
         QCOMPARE(manager(m)->File1->count(), yes ? 2 : 3);
         QCOMPARE(manager(m)->File1->findItems(QStringLiteral("T_b.png"), Qt::MatchExactly).isEmpty(), yes);
-        QVERIFY(m.w->cmdViewScreen->isEnabled()); // until the next list click
+        QVERIFY(control<VistaButton>(m.w, "cmdViewScreen")->isEnabled()); // until the next list click
     }
 
     // A picture that cannot be removed is reported, not silently kept.

@@ -1,6 +1,7 @@
 #pragma once
 
 // The update window opened from the main window with its button, and a person's hands on it.
+#include "support/Controls.h"
 #include "support/MainWindowFixture.h"
 #include "support/UserInput.h"
 #include "ui/main/frmMain.h"
@@ -13,15 +14,15 @@
 
 inline frmUpdate* openUpdateWindow(MainWindowFixture& f)
 {
-    UserInput::click(f.w->cmdUpdate);
+    UserInput::click(control<VistaButton>(f.w, "cmdUpdate"));
     return f.t.context().existingWindow<frmUpdate>();
 }
 
 // Types the server's address into the server box, replacing what it shows.
 inline void typeServer(frmUpdate* window, const QString& address)
 {
-    UserInput::clear(window->cmbServer->lineEdit());
-    UserInput::type(window->cmbServer->lineEdit(), address);
+    UserInput::clear(control<QComboBox>(window, "cmbServer")->lineEdit());
+    UserInput::type(control<QComboBox>(window, "cmbServer")->lineEdit(), address);
 }
 
 // Waits until the window has no download under way (or is gone).

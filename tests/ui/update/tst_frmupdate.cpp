@@ -1,4 +1,5 @@
 #include "catalogue/TitleListModel.h"
+#include "support/Controls.h"
 #include "support/LoopbackServer.h"
 #include "support/MainWindowFixture.h"
 #include "support/ProcessMemory.h"
@@ -126,7 +127,7 @@ void tst_frmUpdate::run(MainWindowFixture& f, const QString& server)
     QVERIFY(m_window);
     QVERIFY(m_window->isVisible());
     typeServer(m_window, server);
-    UserInput::click(m_window->Command1);
+    UserInput::click(control<VistaButton>(m_window, "Command1"));
     QVERIFY(settled(m_window));
 }
 
@@ -154,7 +155,7 @@ void tst_frmUpdate::newEntriesArrive()
     QString statWhenAsked;
     f.t.dialogs().onMessage = [&](const ShownMessage& m) {
         if (m.buttons == UserDialogs::Buttons::YesNo && statWhenAsked.isEmpty())
-            statWhenAsked = m_window->stat->text();
+            statWhenAsked = control<QLabel>(m_window, "stat")->text();
     };
     run(f, m_server->base() + slash);
 
@@ -175,7 +176,7 @@ void tst_frmUpdate::newEntriesArrive()
     QCOMPARE(raw.column(s("SELECT Ref FROM Programs WHERE Name = 'Zero'")), QStringList{QString()});
 
     QCOMPARE(f.listed(), (QStringList{s("Doom"), s("Quake"), s("Zero"), s("Игра"), s("Новая игра")}));
-    QCOMPARE(f.w->lblCount->text(), s("Количество записей: 5"));
+    QCOMPARE(control<QLabel>(f.w, "lblCount")->text(), s("Количество записей: 5"));
     QVERIFY(!m_window);
     QCOMPARE(runFolders(f), QStringList());
 
@@ -205,7 +206,7 @@ void tst_frmUpdate::manyArriveInPlace()
 
     QCOMPARE(f.t.dialogs().texts().value(1), s("База обновлена!"));
     QCOMPARE(f.listed(), expected);
-    QCOMPARE(f.w->lblCount->text(), s("Количество записей: 302"));
+    QCOMPARE(control<QLabel>(f.w, "lblCount")->text(), s("Количество записей: 302"));
     QCOMPARE(f.stored(Table).size(), 302);
 }
 
@@ -219,7 +220,7 @@ void tst_frmUpdate::answerNo()
 
     QCOMPARE(f.t.dialogs().texts(), QStringList{s("Новых записей 1, обновить?")});
     QVERIFY(m_window && m_window->isVisible());
-    QCOMPARE(m_window->stat->text(), s("Проверяем наличие обновлений"));
+    QCOMPARE(control<QLabel>(m_window, "stat")->text(), s("Проверяем наличие обновлений"));
     QVERIFY(m_window->List1.isEmpty());
     QVERIFY(m_window->List2.isEmpty());
     QCOMPARE(runFolders(f), QStringList());
@@ -238,7 +239,7 @@ void tst_frmUpdate::nothingNew()
 
     QCOMPARE(f.t.dialogs().texts(), QStringList{s("У вас самая свежая база данных!")});
     QCOMPARE(f.messages().at(0).icon, UserDialogs::Icon::Information);
-    QCOMPARE(m_window->stat->text(), s("Обновлений нет."));
+    QCOMPARE(control<QLabel>(m_window, "stat")->text(), s("Обновлений нет."));
     QCOMPARE(runFolders(f).size(), 1); // until the window closes
     UserInput::closeWindow(m_window);
     QTRY_VERIFY(!m_window);
@@ -278,8 +279,8 @@ void tst_frmUpdate::listRefused()
     QVERIFY2(f.messages().at(0).text.startsWith(s("Произошла ошибка!\n") + reason),
              qPrintable(f.messages().at(0).text));
     QCOMPARE(f.messages().at(0).icon, UserDialogs::Icon::None);
-    QCOMPARE(m_window->stat->text(), s("Ошибка обновления!"));
-    QVERIFY(m_window->Command1->isEnabled());
+    QCOMPARE(control<QLabel>(m_window, "stat")->text(), s("Ошибка обновления!"));
+    QVERIFY(control<VistaButton>(m_window, "Command1")->isEnabled());
     QCOMPARE(f.stored(Table), (QStringList{s("Doom"), s("Игра")}));
 }
 
@@ -295,9 +296,9 @@ void tst_frmUpdate::noEntryArrives()
 
     QCOMPARE(f.t.dialogs().texts(),
              (QStringList{s("Новых записей 3, обновить?"), s("Ни одну новую запись не удалось загрузить с сервера.")}));
-    QCOMPARE(m_window->stat->text(), s("Ошибка обновления!"));
+    QCOMPARE(control<QLabel>(m_window, "stat")->text(), s("Ошибка обновления!"));
     QCOMPARE(f.stored(Table), (QStringList{s("Doom"), s("Игра")}));
-    QCOMPARE(f.w->lblCount->text(), s("Количество записей: 2"));
+    QCOMPARE(control<QLabel>(f.w, "lblCount")->text(), s("Количество записей: 2"));
     QCOMPARE(runFolders(f), QStringList());
 }
 
@@ -321,7 +322,7 @@ void tst_frmUpdate::insertionFailsHalfway()
     QVERIFY(f.messages().at(1).text.contains(s("Добавлено записей: 1.")));
     QCOMPARE(f.stored(Table), (QStringList{s("Alpha"), s("Doom"), s("Игра")}));
     QCOMPARE(f.listed(), (QStringList{s("Alpha"), s("Doom"), s("Игра")}));
-    QCOMPARE(f.w->lblCount->text(), s("Количество записей: 3"));
+    QCOMPARE(control<QLabel>(f.w, "lblCount")->text(), s("Количество записей: 3"));
 }
 
 void tst_frmUpdate::escapeCancels()
@@ -334,12 +335,12 @@ void tst_frmUpdate::escapeCancels()
     f.t.dialogs().answers = {Answer::Yes};
     m_window = openUpdateWindow(f);
     typeServer(m_window, m_server->base());
-    UserInput::click(m_window->Command1);
+    UserInput::click(control<VistaButton>(m_window, "Command1"));
 
     // The window answers while the stalled file holds the download.
-    QTRY_VERIFY(m_window->stat->text().startsWith(s("Загружаю ")));
+    QTRY_VERIFY(control<QLabel>(m_window, "stat")->text().startsWith(s("Загружаю ")));
     QVERIFY(m_window->busy());
-    QVERIFY(m_window->prgDownload->isVisible());
+    QVERIFY(control<QProgressBar>(m_window, "prgDownload")->isVisible());
     UserInput::key(m_window, Qt::Key_Escape);
     QTRY_VERIFY(!m_window);
 
@@ -471,7 +472,7 @@ void tst_frmUpdate::catalogueCannotTake()
     QVERIFY2(f.messages().at(0).text.startsWith(s("Каталог нельзя обновить: ")), qPrintable(f.messages().at(0).text));
     QVERIFY2(f.messages().at(0).text.contains(reason), qPrintable(f.messages().at(0).text));
     QCOMPARE(f.messages().at(0).icon, UserDialogs::Icon::Exclamation);
-    QCOMPARE(m_window->stat->text(), s("Ошибка обновления!"));
+    QCOMPARE(control<QLabel>(m_window, "stat")->text(), s("Ошибка обновления!"));
     QCOMPARE(m_server->requests(), QStringList()); // nothing was fetched
     QCOMPARE(runFolders(f), QStringList());
     if (other)

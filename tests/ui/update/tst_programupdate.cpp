@@ -1,3 +1,4 @@
+#include "support/Controls.h"
 #include "support/LoopbackServer.h"
 #include "support/MainWindowFixture.h"
 #include "support/UserInput.h"
@@ -141,7 +142,7 @@ void tst_ProgramUpdate::versions()
     QPointer<frmUpdate> window = openUpdateWindow(f);
     QVERIFY(window);
     typeServer(window, server.base() + s("/"));
-    UserInput::click(window->VistaButton1);
+    UserInput::click(control<VistaButton>(window, "VistaButton1"));
     QVERIFY(settled(window));
     QVERIFY(settled(window)); // the archive's download follows the answer
 

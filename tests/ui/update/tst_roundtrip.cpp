@@ -1,4 +1,5 @@
 #include "catalogue/CatalogueStore.h"
+#include "support/Controls.h"
 #include "support/LoopbackServer.h"
 #include "support/MainWindowFixture.h"
 #include "support/RawCatalogue.h"
@@ -93,7 +94,7 @@ void tst_RoundTrip::publishServeUpdate()
     f.t.dialogs().answers = {UserDialogs::Answer::Yes, UserDialogs::Answer::No};
     QPointer<frmUpdate> window = openUpdateWindow(f);
     typeServer(window, server.base() + s("/"));
-    UserInput::click(window->Command1);
+    UserInput::click(control<VistaButton>(window, "Command1"));
     QVERIFY(settled(window));
 
     QCOMPARE(f.t.dialogs().texts().value(0), s("Новых записей %1, обновить?").arg(Publishable.size()));
