@@ -1,12 +1,14 @@
 // How the main window copes with a large category: 100,000 titles in one table.
 //
 //   bench/run.sh            builds in Release and prints the figures
+//   bench/million.sh        a start with a million titles, against sqlite3 and an empty catalogue
 //
 // Every figure is the median of several runs. LoadDB is compared with the sqlite3 command-line tool
 // printing the same titles sorted, measured in the same run on the same file.
 
 #include "BenchServices.h"
 #include "BenchSupport.h"
+#include "WorstPrefix.h"
 #include "catalogue/CatalogueStore.h"
 #include "catalogue/TitleListModel.h"
 #include "find/FindIndex.h"
@@ -16,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -102,6 +105,55 @@ int memoryRun(const QString& folder)
     return 0;
 }
 
+// A start as the program makes it: the catalogue opened, the main window loaded on the start
+// category and shown, then a clean end. Timed from outside, as a whole process.
+int startRun(const QString& folder)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto context = makeContext(folder);
+    if (!context->catalogue().open().ok)
+        qFatal("the catalogue did not open");
+    frmMain window(*context);
+    window.Form_Load();
+    window.show();
+    QCoreApplication::processEvents();
+    const qint64 shownMs = timer.elapsed();
+    std::printf("%d titles shown after %lld ms, peak %.1f MiB, whole check %s\n", window.titles().rowCount(), shownMs,
+                peakMemoryKb() / 1024.0, context->catalogue().checkedWhole() ? "yes" : "no");
+    context->shutdown();
+    return 0;
+}
+
+// A catalogue of count entries in the start category, with texts of textBytes, made once: a folder
+// that already holds one is left as it is.
+int fillRun(const QString& folder, int count, int textBytes)
+{
+    QDir().mkpath(folder);
+    const QString catalogue = folder + QStringLiteral("/Velquist.dat");
+    if (QFile::exists(catalogue))
+        return 0;
+    const QString partial = catalogue + QStringLiteral(".making");
+    QFile::remove(partial);
+    CatalogueStore::CreateCatalogue(partial);
+    {
+        CatalogueStore store(partial);
+        store.open();
+        QRandomGenerator random(20091);
+        const QString text = QString(textBytes / 2, QChar(u'т'));
+        for (int done = 0; done < count;) {
+            QVector<std::pair<QString, QString>> entries;
+            for (; done < count && entries.size() < 50000; ++done)
+                entries.push_back({realisticTitle(random), text});
+            const StoreResult stored = store.insertBatch(QStringLiteral("Programs"), entries);
+            if (!stored.ok)
+                qFatal("could not fill the catalogue: %s", qPrintable(stored.error));
+        }
+    }
+    QFile::remove(partial + QStringLiteral("-closed"));
+    return QFile::rename(partial, catalogue) ? 0 : 1;
+}
+
 long memoryOf(const QString& folder)
 {
     QProcess child;
@@ -118,6 +170,10 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--memory")
         return memoryRun(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && QByteArray(argv[1]) == "--start")
+        return startRun(QString::fromLocal8Bit(argv[2]));
+    if (argc == 5 && QByteArray(argv[1]) == "--fill")
+        return fillRun(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toInt());
 
     const int count = 100000;
     QTemporaryDir full;
@@ -156,11 +212,11 @@ int main(int argc, char* argv[])
     const double sortMs = medianMs(7, [&] { model.setRows(rows); });
 
     TitleListModel& titles = window.titles();
-    const QString middle = titles.title(titles.rowCount() / 2).left(3);
+    const QString worst = worstPrefix(titles);
     auto* search = control<QLineEdit>(&window, "txtSearch");
-    const double searchMiddleMs = medianMs(101, [&] {
+    const double searchWorstMs = medianMs(101, [&] {
         search->blockSignals(true);
-        search->setText(middle);
+        search->setText(worst);
         search->blockSignals(false);
         window.SearchInList();
     });
@@ -189,7 +245,7 @@ int main(int argc, char* argv[])
     if (indexing)
         std::printf("  LoadDB while the find index is first made %8.2f ms  = %.2fx the reference\n",
                     loadWhileIndexingMs, loadWhileIndexingMs / sqliteMs);
-    std::printf("  keystroke search, prefix in the middle    %8.3f ms  (goal <= 1 ms)\n", searchMiddleMs);
+    std::printf("  keystroke search, worst prefix            %8.3f ms  (goal <= 1 ms)\n", searchWorstMs);
     std::printf("  keystroke search, no match                %8.3f ms  (goal <= 1 ms)\n", searchNoneMs);
     std::printf("  entry fetch (select + show the text)      %8.3f ms  (goal <= 1 ms)\n", fetchMs);
     std::printf("  peak memory, category shown               %8.1f MiB\n", memoryFull / 1024.0);

@@ -8,7 +8,9 @@ cmake --build build-bench --target bench_mainwindow
 cmake --build build-bench --target bench_screenshots
 cmake --build build-bench --target bench_update
 cmake --build build-bench --target bench_find
+cmake --build build-bench --target bench_titles
 build-bench/bench/bench_mainwindow
 build-bench/bench/bench_screenshots
 build-bench/bench/bench_update
 build-bench/bench/bench_find
+build-bench/bench/bench_titles

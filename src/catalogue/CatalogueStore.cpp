@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueStore.h"
 
 #include "catalogue/Categories.h"
+#include "catalogue/CleanClose.h"
 
 #include <QDir>
 #include <QFile>
@@ -291,12 +292,17 @@ StoreResult CatalogueStore::open()
 
     // Without a writable folder SQLite cannot keep its journal, so such a file is only for reading too.
     const bool readOnly = !info.isWritable() || !QFileInfo(info.absolutePath()).isWritable();
+    // Reading a large file whole takes seconds: done only when the file may have changed since this
+    // program last closed it cleanly (a first open, an end without closing, another program's write).
+    const bool whole = !CleanClose::untouchedSince(m_path);
+    if (!readOnly)
+        CleanClose::forget(m_path);
     StoreResult result = connect(readOnly, false);
     if (!result.ok)
         return result;
     m_readOnly = readOnly;
 
-    result = checkIntegrity();
+    result = checkIntegrity(whole);
     if (!result.ok && readOnly) {
         // A catalogue in write-ahead-log mode needs to write beside itself even to be read. Where
         // nothing can be written, read the file as it stands, which is still a sound catalogue.
@@ -305,13 +311,24 @@ StoreResult CatalogueStore::open()
         if (!result.ok)
             return result;
         m_readOnly = true;
-        result = checkIntegrity();
+        result = checkIntegrity(whole);
     }
     if (result.ok)
         result = addMissingTables();
-    if (!result.ok)
+    if (!result.ok) {
         close();
+        return result;
+    }
+    m_checkedWhole = whole;
+    m_sound = true;
+    m_openedIdentity = CleanClose::identity(m_path);
+    m_openedVersion = dataVersion();
     return result;
+}
+
+bool CatalogueStore::checkedWhole() const
+{
+    return m_checkedWhole;
 }
 
 StoreResult CatalogueStore::connect(bool readOnly, bool immutable)
@@ -337,11 +354,15 @@ StoreResult CatalogueStore::connect(bool readOnly, bool immutable)
     return StoreResult::success();
 }
 
-StoreResult CatalogueStore::checkIntegrity() const
+StoreResult CatalogueStore::checkIntegrity(bool whole) const
 {
     QSqlQuery query(connectionOf(m_connection));
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("PRAGMA quick_check(5)"))) {
+    // Short of the whole check, one read of the schema: what fails there (a file held by another
+    // program, a log that cannot be read) fails as it would in the whole one.
+    const QString check = whole ? QStringLiteral("PRAGMA quick_check(5)")
+                                : QStringLiteral("SELECT 'ok' FROM (SELECT count(*) FROM sqlite_master)");
+    if (!query.exec(check)) {
         if (isBusy(query.lastError()))
             return busyFailure(m_path);
         return notCatalogue(m_path, errorText(query.lastError()));
@@ -424,6 +445,10 @@ bool CatalogueStore::isReadOnly() const
 
 void CatalogueStore::close()
 {
+    // Only a file found sound, kept open for writing, written by no other program meanwhile and still
+    // the file opened, earns the note of a clean close.
+    const bool clean = m_sound && !m_readOnly && isOpen() && dataVersion() == m_openedVersion &&
+                       CleanClose::identity(m_path) == m_openedIdentity;
     if (QSqlDatabase::contains(m_connection)) {
         {
             QSqlDatabase db = connectionOf(m_connection);
@@ -432,6 +457,10 @@ void CatalogueStore::close()
         QSqlDatabase::removeDatabase(m_connection);
     }
     m_readOnly = false;
+    m_sound = false;
+    // Taken once the connection is gone: closing may still write the file (a log folded back in).
+    if (clean)
+        CleanClose::note(m_path);
 }
 
 QString CatalogueStore::path() const

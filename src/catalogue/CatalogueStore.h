@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVector>
 #include <atomic>
@@ -50,7 +51,11 @@ public:
 
     // Opens the file and checks that it is a usable catalogue; adds any of the nine tables that are
     // missing and touches nothing else. A file that is not a catalogue is never changed.
+    // The whole file is checked with SQLite's quick check only when it may have changed since the
+    // store last closed it cleanly; a damaged file is refused with the same message either way.
     StoreResult open();
+    // True when the last successful open checked the whole file.
+    bool checkedWhole() const;
     bool isOpen() const;
     // True when the file could be opened only for reading.
     bool isReadOnly() const;
@@ -110,7 +115,8 @@ public:
 private:
     // Opens the connection; immutable reads the file as it stands, touching nothing beside it.
     StoreResult connect(bool readOnly, bool immutable);
-    StoreResult checkIntegrity() const;
+    // whole: SQLite's quick check of every page; otherwise a read of the schema alone.
+    StoreResult checkIntegrity(bool whole) const;
     qint64 rawDataVersion() const;
     StoreResult addMissingTables();
     // The checks every reading, and every writing, operation starts with.
@@ -120,6 +126,11 @@ private:
     QString m_path;
     QString m_connection;
     bool m_readOnly = false;
+    bool m_sound = false; // opened and found a catalogue
+    bool m_checkedWhole = false;
+    // The file as opened: which file it is, and SQLite's count of other connections' commits.
+    QByteArray m_openedIdentity;
+    qint64 m_openedVersion = -1;
     CatalogueWatcher* m_watcher = nullptr;
     bool m_inWrite = false;
     // The raw count before and after the last outside write: reading the latter means "as before".

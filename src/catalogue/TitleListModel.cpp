@@ -1,5 +1,6 @@
 #include "catalogue/TitleListModel.h"
 
+#include "catalogue/ParallelSort.h"
 #include "catalogue/TitleCollation.h"
 
 #include <algorithm>
@@ -10,16 +11,6 @@
 #include <vector>
 
 namespace {
-
-quint32 firstKey(const QString& text)
-{
-    return text.at(0).toLower().unicode();
-}
-
-quint32 firstTwoKey(const QString& text)
-{
-    return (quint32(text.at(0).toLower().unicode()) << 16) | text.at(1).toLower().unicode();
-}
 
 // Below this many titles a second thread costs more than it saves.
 constexpr qsizetype ParallelFrom = 4096;
@@ -62,9 +53,12 @@ bool TitleListModel::lessThan(const TitleRow& a, const TitleRow& b) const
     return a.id < b.id;
 }
 
-void TitleListModel::setRows(QVector<TitleRow> rows)
+namespace {
+
+// The rows' positions in list order. The collation keys live only in here, so that they are gone
+// before anything else of the load is made.
+std::vector<int> collationOrder(const QVector<TitleRow>& rows)
 {
-    beginResetModel();
     const qsizetype count = rows.size();
     const unsigned workers = workerCount(count);
 
@@ -97,30 +91,30 @@ void TitleListModel::setRows(QVector<TitleRow> rows)
             makeKeys(part);
         for (std::thread& t : helpers)
             t.join();
-        // Two halves sorted side by side, then merged.
-        const auto middle = order.begin() + count / 2;
-        const auto sortSecondHalf = [&] { std::sort(middle, order.end(), less); };
-        std::thread second;
-        try {
-            second = std::thread(sortSecondHalf);
-        } catch (const std::system_error&) {
-            sortSecondHalf();
-        }
-        std::sort(order.begin(), middle, less);
-        if (second.joinable())
-            second.join();
-        std::inplace_merge(order.begin(), middle, order.end(), less);
     } else {
         makeKeys(0);
-        std::sort(order.begin(), order.end(), less);
     }
+    sortMaybeInParallel(order.begin(), order.end(), less, workers > 1,
+                        [&less](auto from, auto to) { std::sort(from, to, less); });
+    return order;
+}
 
-    m_rows.clear();
-    m_rows.reserve(count);
+} // namespace
+
+void TitleListModel::setRows(QVector<TitleRow> rows)
+{
+    beginResetModel();
+    // What was shown goes first: a switch between two large categories never holds both.
+    m_rows = QVector<TitleRow>();
+    m_members.reset();
+    m_search.rebuild(m_rows);
+
+    const std::vector<int> order = collationOrder(rows);
+    m_rows.reserve(rows.size());
     for (int i : order)
         m_rows.push_back(std::move(rows[i]));
-    rebuildIndex();
-    m_members.reset();
+    rows = QVector<TitleRow>();
+    m_search.rebuild(m_rows);
     endResetModel();
 }
 
@@ -129,74 +123,14 @@ void TitleListModel::clear()
     setRows({});
 }
 
-void TitleListModel::rebuildIndex()
-{
-    m_byFirst.clear();
-    m_byFirstTwo.clear();
-    for (int position = 0; position < m_rows.size(); ++position)
-        addToIndex(position);
-}
-
-void TitleListModel::addToIndex(int position)
-{
-    const QString& title = m_rows.at(position).title;
-    if (title.isEmpty())
-        return;
-    // Positions are kept ascending; while rebuilding they arrive in order and simply append.
-    const auto place = [position](QVector<int>& positions) {
-        if (positions.isEmpty() || positions.constLast() < position)
-            positions.push_back(position);
-        else
-            positions.insert(std::lower_bound(positions.begin(), positions.end(), position), position);
-    };
-    place(m_byFirst[firstKey(title)]);
-    if (title.size() >= 2)
-        place(m_byFirstTwo[firstTwoKey(title)]);
-}
-
-void TitleListModel::removeFromIndex(int position)
-{
-    const QString& title = m_rows.at(position).title;
-    if (title.isEmpty())
-        return;
-    const auto drop = [position](QHash<quint32, QVector<int>>& index, quint32 key) {
-        auto it = index.find(key);
-        if (it == index.end())
-            return;
-        const auto at = std::lower_bound(it->begin(), it->end(), position);
-        if (at != it->end() && *at == position)
-            it->erase(at);
-        if (it->isEmpty())
-            index.erase(it);
-    };
-    drop(m_byFirst, firstKey(title));
-    if (title.size() >= 2)
-        drop(m_byFirstTwo, firstTwoKey(title));
-}
-
-namespace {
-
-// Every position from `from` on moves by step.
-void shiftPositions(QHash<quint32, QVector<int>>& index, int from, int step)
-{
-    for (QVector<int>& positions : index) {
-        for (auto it = std::lower_bound(positions.begin(), positions.end(), from); it != positions.end(); ++it)
-            *it += step;
-    }
-}
-
-} // namespace
-
 int TitleListModel::insert(const TitleRow& row)
 {
     const auto at = std::upper_bound(m_rows.begin(), m_rows.end(), row,
                                      [this](const TitleRow& a, const TitleRow& b) { return lessThan(a, b); });
     const int position = int(at - m_rows.begin());
     beginInsertRows(QModelIndex(), position, position);
-    shiftPositions(m_byFirst, position, 1);
-    shiftPositions(m_byFirstTwo, position, 1);
     m_rows.insert(position, row);
-    addToIndex(position);
+    m_search.inserted(m_rows, position);
     if (m_members)
         ++(*m_members)[memberKey(row.title)];
     endInsertRows();
@@ -208,15 +142,13 @@ void TitleListModel::removeAt(int position)
     if (position < 0 || position >= m_rows.size())
         return;
     beginRemoveRows(QModelIndex(), position, position);
-    removeFromIndex(position);
+    m_search.removing(m_rows, position);
     if (m_members) {
         const auto it = m_members->find(memberKey(m_rows.at(position).title));
         if (it != m_members->end() && --*it == 0)
             m_members->erase(it);
     }
     m_rows.removeAt(position);
-    shiftPositions(m_byFirst, position + 1, -1);
-    shiftPositions(m_byFirstTwo, position + 1, -1);
     endRemoveRows();
 }
 
@@ -245,23 +177,4 @@ bool TitleListModel::contains(const QString& title) const
             ++(*m_members)[memberKey(row.title)];
     }
     return m_members->contains(memberKey(title));
-}
-
-int TitleListModel::firstMatch(const QString& prefix) const
-{
-    if (m_rows.isEmpty())
-        return -1;
-    if (prefix.isEmpty())
-        return 0;
-    const QString wanted = prefix.toLower();
-    const QHash<quint32, QVector<int>>& index = prefix.size() >= 2 ? m_byFirstTwo : m_byFirst;
-    const auto candidates = index.constFind(prefix.size() >= 2 ? firstTwoKey(prefix) : firstKey(prefix));
-    if (candidates == index.constEnd())
-        return -1;
-    for (int position : *candidates) {
-        const QString& title = m_rows.at(position).title;
-        if (title.size() >= prefix.size() && title.left(prefix.size()).toLower() == wanted)
-            return position;
-    }
-    return -1;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/CatalogueStore.h"
+#include "catalogue/TitlePrefixIndex.h"
 
 #include <QAbstractListModel>
 #include <QCollator>
@@ -11,8 +12,8 @@
 // The titles of the shown category, sorted alphabetically with letter case ignored (Cyrillic and
 // Latin alike; the general collation puts Latin titles before Cyrillic ones). Every item carries
 // its row's id, so commands act on exactly the row shown.
-// Built for 100,000 titles: sorting compares collation keys made on all cores, and the prefix
-// search looks only at the titles that begin with the prefix's first one or two letters.
+// Built for a million titles: sorting compares collation keys made on all cores, and the prefix
+// search is a binary search over the titles in lower-cased order.
 class TitleListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -38,21 +39,15 @@ public:
     bool contains(const QString& title) const;
 
     // The first position whose title begins with prefix, both lower-cased; -1 when none.
-    int firstMatch(const QString& prefix) const;
+    int firstMatch(const QString& prefix) const { return m_search.firstMatch(m_rows, prefix); }
 
 private:
     static QString memberKey(const QString& title);
     bool lessThan(const TitleRow& a, const TitleRow& b) const;
-    void rebuildIndex();
-    void addToIndex(int position);
-    void removeFromIndex(int position);
 
     QCollator m_collator;
     QVector<TitleRow> m_rows;
-    // Positions of the titles by their first lower-cased letter, and by their first two; each list
-    // in ascending order, so the first title that matches is the first in the list.
-    QHash<quint32, QVector<int>> m_byFirst;
-    QHash<quint32, QVector<int>> m_byFirstTwo;
+    TitlePrefixIndex m_search;
     // Upper-cased titles with the number of rows that carry each; made on first use.
     mutable std::optional<QHash<QString, int>> m_members;
 };

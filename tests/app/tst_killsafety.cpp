@@ -15,7 +15,8 @@
 // A program killed at any moment (a power cut, a crash, the task manager) leaves every file whole:
 // the catalogue passes SQLite's integrity check, every entry is in exactly one category with its own
 // text, a batch of update inserts is there entirely or not at all, and Options.ini is the old file or
-// the new one, never a fragment. A child copy of this test does the work; the test kills it.
+// the new one, never a fragment; and the next open, seeing no clean close, checks the catalogue whole.
+// A child copy of this test does the work; the test kills it.
 
 namespace {
 
@@ -100,6 +101,12 @@ private slots:
             child.kill();
             QVERIFY(child.waitForFinished());
 
+            {
+                // Killed, the child left no note of a clean close: the next open reads the file whole.
+                CatalogueStore next(catalogue);
+                QVERIFY(next.open().ok);
+                QVERIFY(next.checkedWhole());
+            }
             RawCatalogue raw(catalogue);
             QCOMPARE(raw.column(QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
             // Every entry in exactly one of the two categories, with its own text.

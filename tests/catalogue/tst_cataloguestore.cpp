@@ -425,6 +425,72 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_path + QStringLiteral("-journal")));
     }
 
+    // Each row: what happened to the file since a store last had it open, and whether the next open
+    // must read it whole.
+    void wholeCheckOnlyWhenTheFileMayHaveChanged_data()
+    {
+        QTest::addColumn<QString>("since");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("closed cleanly") << u"closed"_qs << false;
+        QTest::newRow("never closed") << u"open"_qs << true;
+        QTest::newRow("another program wrote") << u"written"_qs << true;
+        QTest::newRow("put back from a copy") << u"copied"_qs << true;
+        QTest::newRow("note of another file") << u"foreign note"_qs << true;
+        QTest::newRow("another program wrote while it was open") << u"written while open"_qs << true;
+        QTest::newRow("put back from a copy while it was open") << u"copied while open"_qs << true;
+    }
+
+    void wholeCheckOnlyWhenTheFileMayHaveChanged()
+    {
+        QFETCH(QString, since);
+        QFETCH(bool, whole);
+        {
+            CatalogueStore first(m_path);
+            QVERIFY(catalogueWithEntry(first) > 0);
+            QVERIFY(first.checkedWhole()); // never seen before
+        }
+        const QString note = m_path + QStringLiteral("-closed");
+        QVERIFY(QFileInfo::exists(note));
+        // The change made while a store has the file open: its close must not vouch for it.
+        std::optional<CatalogueStore> meanwhile;
+        if (since.endsWith(u" while open")) {
+            meanwhile.emplace(m_path);
+            QVERIFY(meanwhile->open().ok);
+            since.chop(int(qstrlen(" while open")));
+        }
+        std::optional<CatalogueStore> running;
+        if (since == u"open") {
+            // What a program killed while it had the file leaves: the file, opened, and no note.
+            running.emplace(m_path);
+            QVERIFY(running->open().ok);
+            QVERIFY(!QFileInfo::exists(note));
+        } else if (since == u"written") {
+            RawCatalogue other(m_path);
+            QVERIFY(other.exec(QStringLiteral("UPDATE Programs SET Ref = 'другой'")));
+        } else if (since == u"copied") {
+            const QByteArray bytes = bytesOf(m_path);
+            QVERIFY(QFile::remove(m_path));
+            writeFile(m_path, bytes);
+        } else if (since == u"foreign note") {
+            const QString other = m_path + QStringLiteral(".other");
+            QVERIFY(QFile::copy(m_path, other));
+            {
+                CatalogueStore store(other);
+                QVERIFY(store.open().ok);
+            }
+            QVERIFY(QFile::remove(note));
+            QVERIFY(QFile::rename(other + QStringLiteral("-closed"), note));
+            QVERIFY(QFile::remove(other));
+        }
+        meanwhile.reset();
+
+        CatalogueStore store(m_path);
+        const StoreResult opened = store.open();
+        QVERIFY2(opened.ok, qPrintable(opened.error));
+        QCOMPARE(store.checkedWhole(), whole);
+        QCOMPARE(listed(store, Programs).size(), 1);
+    }
+
     // Only the missing tables are made; other tables, and rows, stay as they were.
     void openAddsMissingTables()
     {

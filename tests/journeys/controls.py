@@ -1,5 +1,6 @@
 """The main window's controls where a person finds them, and the steps that every journey shares."""
 
+import subprocess
 import time
 
 from journey import BACKGROUND, JourneyFailure, centre, expect, px
@@ -82,6 +83,22 @@ class MainWindow:
         """Right click on a row; the menu appears as a window of its own."""
         self.click_row(row, button=3)
         time.sleep(0.4)
+
+    def selected_title(self, name="selected-title", languages="rus"):
+        """The selected row wherever the list has scrolled it, read by OCR: the band of highlighted
+        lines, white on blue, turned dark on light. Russian alone by default: the Latin letters that
+        look alike would win otherwise."""
+        x, y, w, h = region(LIST, 1)
+        shot = self.w.shot(name, (x, y, w, h))
+        marked = [row for row in range(h) if self._highlighted(shot.pixel(w // 2, row))]
+        if not marked:
+            return ""
+        band = self.w.shot(name + "-row", (x, y + marked[0], w // 2, marked[-1] - marked[0] + 1))
+        dark = band.path[:-4] + "-dark.png"
+        subprocess.run(["convert", band.path, "-colorspace", "Gray", "-negate", "-threshold", "40%", "-resize",
+                        "300%", dark], check=True)
+        return subprocess.run(["tesseract", dark, "-", "-l", languages, "--psm", "7"], capture_output=True,
+                              text=True).stdout
 
     def selected_rows(self, name="selection"):
         x0, y0, w, h = region(LIST, 1)

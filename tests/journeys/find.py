@@ -1,10 +1,9 @@
 """Journeys through the find window: a word of any entry, whatever its category."""
 
 import os
-import subprocess
 
 from journey import eventually, expect, expect_text, similar
-from controls import CATEGORY, LIST, SEARCH, region
+from controls import CATEGORY, SEARCH, region
 from main_window import seeded
 
 FIND_TITLE = r"Поиск по всем записям"
@@ -13,18 +12,6 @@ RESULTS = (120, 540, 9375, 4815)
 STATUS = (120, 5535, 4695, 255)
 
 MINESWEEPER = ("Сапёр", "Наберите xyzzy и нажмите Enter: пиксель в углу покажет, где стоят мины.")
-
-
-def selected_title(main):
-    """The first row of the list, selected: white on blue, which OCR reads once turned dark on light."""
-    x, y, w, _ = region(LIST, 1)
-    shot = main.w.shot("selected-title", (x, y, w // 2, 18))
-    dark = shot.path[:-4] + "-dark.png"
-    subprocess.run(["convert", shot.path, "-colorspace", "Gray", "-negate", "-threshold", "40%", "-resize", "300%",
-                    dark], check=True)
-    # Russian alone: the Latin letters that look alike would win otherwise.
-    return subprocess.run(["tesseract", dark, "-", "-l", "rus", "--psm", "7"], capture_output=True,
-                          text=True).stdout
 
 
 def journey_find_in_another_category(s):
@@ -63,7 +50,7 @@ def journey_find_in_another_category(s):
     expect_text(MINESWEEPER[1], main.pane("pane-found"), "the text pane")
     expect_text("Количество записей: 1", main.count_label("count-found"), "the count label")
     expect(main.selected_rows("selection-found") > 0, "the found title should be selected in the list")
-    expect_text("Сапёр", selected_title(main), "the selected title")
+    expect_text("Сапёр", main.selected_title(), "the selected title")
 
     # What is stored: the catalogue as it was, and the index beside it.
     after = sorted(s.catalogue("SELECT 'Programs', Name, Ref FROM Programs UNION ALL "

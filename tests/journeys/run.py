@@ -22,9 +22,10 @@ import installed  # noqa: E402
 import update  # noqa: E402
 import find  # noqa: E402
 import starter  # noqa: E402
+import million  # noqa: E402
 
 JOURNEYS = {}
-for module in (main_window, options_tools, update, presentation, single_copy, installed, find, starter):
+for module in (main_window, options_tools, update, presentation, single_copy, installed, find, starter, million):
     JOURNEYS.update(module.JOURNEYS)
 # Runnable by name but not listed, so CTest does not run them against the build.
 UNLISTED = dict(installed.PACKAGE_JOURNEYS)

@@ -18,6 +18,7 @@
 #include "ui/presentation/frmLogo2.h"
 #include "ui/tools/Form1.h"
 #include "ui/update/frmUpdate.h"
+#include "widgets/FittingLabel.h"
 #include "widgets/Twips.h"
 #include "widgets/VistaButton.h"
 #include "widgets/WindowKit.h"
@@ -187,7 +188,8 @@ void frmMain::buildControls()
     }
     cmdViewScreen->setEnabled(false);
 
-    lblCount = new QLabel(QStringLiteral("Количество записей:"), this);
+    // Sized for six digits; a larger count is drawn smaller rather than cut.
+    lblCount = new FittingLabel(QStringLiteral("Количество записей:"), this);
     lblCount->setObjectName(QStringLiteral("lblCount"));
     lblCount->setGeometry(Twips::rect(8640, 7905, 2055, 255));
 
