@@ -1,6 +1,7 @@
 #include "app/GlobalMain.h"
 #include "app/MainLauncher.h"
 #include "app/ProgramFolder.h"
+#include "support/Controls.h"
 #include "support/RawCatalogue.h"
 #include "support/ReadOnlyFile.h"
 #include "support/TestContext.h"
@@ -355,12 +356,12 @@ private slots:
         QVERIFY(GlobalMain::start(t.context(), launcher));
         frmLogo* splash = t.context().existingWindow<frmLogo>();
         QVERIFY(splash);
-        splash->Timer1->stop();
+        control<QTimer>(splash, "Timer1")->stop();
         QVERIFY(!t.context().existingWindow<frmMain>());
         for (int i = 0; i < 10; ++i)
             splash->Timer1_Timer();
         if (clickDuringGrowth) {
-            UserInput::click(splash->Image1, Qt::LeftButton, QPoint(5, 5));
+            UserInput::click(control<QLabel>(splash, "Image1"), Qt::LeftButton, QPoint(5, 5));
             QCOMPARE(mainShown, 1);
         }
         for (int i = 0; i < 14; ++i)

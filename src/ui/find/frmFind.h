@@ -26,13 +26,6 @@ public:
     void showNext();
     bool hasResults() const;
 
-    QLineEdit* txtFind;
-    QTreeWidget* lstResults;
-    QLabel* lblStatus;
-    QProgressBar* prgIndex;
-    VistaButton* cmdShow;
-    VistaButton* cmdClose;
-
     // The most results shown: the best of them, ranked.
     static constexpr int MostResults = 100;
 
@@ -44,6 +37,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLineEdit* txtFind;
+    QTreeWidget* lstResults;
+    QLabel* lblStatus;
+    QProgressBar* prgIndex;
+    VistaButton* cmdShow;
+    VistaButton* cmdClose;
+
     void txtFind_Change();
     void cmdShow_Click();
     void indexStateChanged();

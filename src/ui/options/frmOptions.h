@@ -25,6 +25,11 @@ public:
     void Form_Load();
     void GetSettingOptions();
 
+protected:
+    // A level still settling is written as the window goes.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     QLabel* Label1;
     QScrollBar* HScroll1;
     QLineEdit* Text1;
@@ -37,11 +42,6 @@ public:
     VistaButton* VistaButton3;
     QCheckBox* Taskkill_c;
 
-protected:
-    // A level still settling is written as the window goes.
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void HScroll1_Change(int value);
     void Text1_Change(const QString& text);
     void chkOnTop_Click(bool checked);

@@ -26,6 +26,20 @@ public:
     void Form_Load();
     void GetSettingAbout();
 
+    // The picture stores the hover swaps copy from (never shown themselves).
+    QPixmap Image5, Image6, Image7, Image8, Image9, Image10, Image11, Image12, Image13, Image14;
+
+    int clicksUp = 0;
+    int clicksDown = 0;
+    // The logo's top edge in twips (held in twips so the game's steps add up exactly).
+    int logoTop() const { return m_logoTop; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     QLabel* Image1;
     QLabel* Label1;
     QLabel* Label2;
@@ -44,20 +58,7 @@ public:
     QLabel* Label4;
     QGroupBox* Frame1;
     QLabel* Label6;
-    // The picture stores the hover swaps copy from (never shown themselves).
-    QPixmap Image5, Image6, Image7, Image8, Image9, Image10, Image11, Image12, Image13, Image14;
 
-    int clicksUp = 0;
-    int clicksDown = 0;
-    // The logo's top edge in twips (held in twips so the game's steps add up exactly).
-    int logoTop() const { return m_logoTop; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void buildControls();
     void drawPictures();
     void reset();

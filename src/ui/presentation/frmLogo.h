@@ -27,11 +27,6 @@ public:
     int widthTwips() const { return m_width; }
     int heightTwips() const { return m_height; }
 
-    QLabel* Image1;
-    QLabel* Label1;
-    QTimer* Timer1;
-    QTimer* Timer2;
-
 signals:
     // The splash has closed and the main window should show; sent once whatever the user clicks.
     void handOver();
@@ -40,6 +35,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLabel* Image1;
+    QLabel* Label1;
+    QTimer* Timer1;
+    QTimer* Timer2;
+
     void finish();
 
     AppContext& m_context;

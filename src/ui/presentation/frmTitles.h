@@ -31,11 +31,6 @@ public:
     int castHeight() const { return m_height; }
     int screenHeight() const { return m_screenHeight; }
 
-    QWidget* fraCast;
-    QPlainTextEdit* Text1;
-    QLabel* lblCast;
-    QTimer* tmrCast;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -43,6 +38,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QWidget* fraCast;
+    QPlainTextEdit* Text1;
+    QLabel* lblCast;
+    QTimer* tmrCast;
+
     void placeBlock();
 
     AppContext& m_context;

@@ -31,7 +31,6 @@ public:
     // The path of the picture shown.
     QString shownFile() const { return m_shown; }
 
-    QLabel* Image1;
     int ScreenIndex = 0;
     int ScreenLast = -1;
     int FrameExtraW = 0; // pixels added to the picture's size to give the window's outer size
@@ -42,6 +41,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLabel* Image1;
+
     // The picture at path; a null image, after telling the user why, when it cannot be shown.
     QImage readPicture(const QString& path);
     // Puts the picture into Image1 and fits the window to it, centred on the screen.

@@ -25,15 +25,15 @@ public:
     void VistaButton1_Click();
     void VistaButton2_Click();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     QLabel* Label1;
     QListWidget* File1;
     VistaButton* VistaButton1;
     VistaButton* VistaButton2;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void refreshList();
     // The selected row of File1, -1 when none.
     int selectedRow() const;

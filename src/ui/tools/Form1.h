@@ -23,6 +23,7 @@ public:
 
     void Form_Load();
 
+private:
     QLabel* Label1;
     QLineEdit* Text1;
     QPushButton* Command4;
@@ -30,7 +31,6 @@ public:
     QPushButton* Command3;
     QPushButton* Command2;
 
-private:
     void Command1_Click();
     void Command3_Click();
     void Command4_Click();

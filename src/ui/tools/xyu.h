@@ -16,13 +16,13 @@ public:
 
     void Form_Load();
 
-    QLabel* Label1;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QLabel* Label1;
+
     QPixmap m_picture;
 };

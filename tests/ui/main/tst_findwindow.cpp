@@ -30,6 +30,10 @@ const Entries Programs = {
 struct FindFixture {
     MainWindowFixture m{Programs};
     frmFind* find = nullptr;
+    // The find window's search box, results and status line.
+    QLineEdit* txtFind = nullptr;
+    QTreeWidget* lstResults = nullptr;
+    QLabel* lblStatus = nullptr;
 
     FindFixture()
     {
@@ -40,29 +44,35 @@ struct FindFixture {
         m.w->findIndex().waitUntilWritten();
         UserInput::key(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
         find = m.t.context().existingWindow<frmFind>();
-        if (find && !QTest::qWaitForWindowActive(find))
+        if (!find)
+            return;
+        txtFind = control<QLineEdit>(find, "txtFind");
+        lstResults = control<QTreeWidget>(find, "lstResults");
+        lblStatus = control<QLabel>(find, "lblStatus");
+        if (!QTest::qWaitForWindowActive(find))
             qWarning("find window not active");
     }
 
     QStringList results() const
     {
         QStringList rows;
-        for (int i = 0; i < find->lstResults->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* item = find->lstResults->topLevelItem(i);
+        for (int i = 0; i < lstResults->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = lstResults->topLevelItem(i);
             rows << item->text(0) + QStringLiteral(" / ") + item->text(1);
         }
         return rows;
     }
     void reopen()
     {
-        UserInput::click(control<QLineEdit>(m.w, "txtSearch"));
-        UserInput::key(control<QLineEdit>(m.w, "txtSearch"), Qt::Key_F, Qt::ControlModifier);
+        auto* txtSearch = control<QLineEdit>(m.w, "txtSearch");
+        UserInput::click(txtSearch);
+        UserInput::key(txtSearch, Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(find->isVisible());
     }
     void search(const QString& typed)
     {
-        UserInput::clear(find->txtFind);
-        UserInput::type(find->txtFind, typed);
+        UserInput::clear(txtFind);
+        UserInput::type(txtFind, typed);
     }
     // The main window shows the entry: its category, its title selected, its stored text.
     void showsEntry(const QString& category, const QString& title)
@@ -87,35 +97,35 @@ private slots:
         FindFixture f;
         QVERIFY(f.find);
         QCOMPARE(f.find->windowTitle(), QStringLiteral("Поиск по всем записям"));
-        QTRY_VERIFY(f.find->txtFind->hasFocus());
+        QTRY_VERIFY(f.txtFind->hasFocus());
         f.search(QStringLiteral("xyzzy"));
         QCOMPARE(f.results(), QStringList{QStringLiteral("Игры / Сапёр")});
-        QCOMPARE(f.find->lblStatus->text(), QStringLiteral("Найдено записей: 1"));
-        UserInput::key(f.find->txtFind, Qt::Key_Return);
+        QCOMPARE(f.lblStatus->text(), QStringLiteral("Найдено записей: 1"));
+        UserInput::key(f.txtFind, Qt::Key_Return);
         f.showsEntry(QStringLiteral("Игры"), QStringLiteral("Сапёр"));
         QCOMPARE(control<QLabel>(f.m.w, "lblCount")->text(), QStringLiteral("Количество записей: 2"));
         // The find window steps aside; Ctrl+F brings it back with the search as it was.
         QTRY_VERIFY(!f.find->isVisible());
         f.reopen();
-        QCOMPARE(f.find->txtFind->text(), QStringLiteral("xyzzy"));
+        QCOMPARE(f.txtFind->text(), QStringLiteral("xyzzy"));
         QCOMPARE(f.results(), QStringList{QStringLiteral("Игры / Сапёр")});
     }
 
     void resultsFollowTheTyping()
     {
         FindFixture f;
-        UserInput::type(f.find->txtFind, QStringLiteral("яйц"));
+        UserInput::type(f.txtFind, QStringLiteral("яйц"));
         QCOMPARE(f.results().size(), 3);
-        UserInput::type(f.find->txtFind, QStringLiteral("а "));
+        UserInput::type(f.txtFind, QStringLiteral("а "));
         // The typed form first, then the other forms.
         QCOMPARE(f.results().first(), QStringLiteral("Игры / Тетрис"));
         QCOMPARE(f.results().size(), 3);
-        QVERIFY(f.find->lstResults->topLevelItem(0)->text(2).contains(QStringLiteral("падают яйца")));
-        UserInput::type(f.find->txtFind, QStringLiteral("титрах"));
+        QVERIFY(f.lstResults->topLevelItem(0)->text(2).contains(QStringLiteral("падают яйца")));
+        UserInput::type(f.txtFind, QStringLiteral("титрах"));
         QCOMPARE(f.results(), QStringList{QStringLiteral("Фильмы / Мультфильм")});
-        UserInput::type(f.find->txtFind, QStringLiteral(" зебра"));
+        UserInput::type(f.txtFind, QStringLiteral(" зебра"));
         QCOMPARE(f.results(), QStringList());
-        QCOMPARE(f.find->lblStatus->text(), QStringLiteral("Ничего не найдено"));
+        QCOMPARE(f.lblStatus->text(), QStringLiteral("Ничего не найдено"));
     }
 
     void doubleClickAndArrowsChooseAResult()
@@ -124,17 +134,17 @@ private slots:
         f.search(QStringLiteral("яйцо "));
         QCOMPARE(f.results().size(), 3);
         const QString third = f.results().at(2);
-        UserInput::doubleClickRow(f.find->lstResults, 2);
+        UserInput::doubleClickRow(f.lstResults, 2);
         const QStringList shown = third.split(QStringLiteral(" / "));
         f.showsEntry(shown[0], shown[1]);
 
         // The arrows in the search box walk the results.
         f.reopen();
-        UserInput::click(f.find->txtFind);
-        UserInput::key(f.find->txtFind, Qt::Key_Up);
-        UserInput::key(f.find->txtFind, Qt::Key_Up);
-        QCOMPARE(f.find->lstResults->currentIndex().row(), 0);
-        UserInput::key(f.find->txtFind, Qt::Key_Enter);
+        UserInput::click(f.txtFind);
+        UserInput::key(f.txtFind, Qt::Key_Up);
+        UserInput::key(f.txtFind, Qt::Key_Up);
+        QCOMPARE(f.lstResults->currentIndex().row(), 0);
+        UserInput::key(f.txtFind, Qt::Key_Enter);
         const QStringList first = f.results().at(0).split(QStringLiteral(" / "));
         f.showsEntry(first[0], first[1]);
     }
@@ -146,7 +156,7 @@ private slots:
         f.search(QStringLiteral("яйцо "));
         const QStringList results = f.results();
         QCOMPARE(results.size(), 3);
-        UserInput::key(f.find->txtFind, Qt::Key_Return);
+        UserInput::key(f.txtFind, Qt::Key_Return);
         f.showsEntry(results.at(0).section(QStringLiteral(" / "), 0, 0),
                      results.at(0).section(QStringLiteral(" / "), 1));
         QTRY_VERIFY(control<QListView>(f.m.w, "List1")->hasFocus());
@@ -168,7 +178,7 @@ private slots:
         FindFixture f;
         f.search(QStringLiteral("мелодия "));
         QCOMPARE(f.results(), QStringList());
-        UserInput::key(f.find->txtFind, Qt::Key_Escape);
+        UserInput::key(f.txtFind, Qt::Key_Escape);
         QTRY_VERIFY(!f.find->isVisible());
         QVERIFY(f.m.t.programEnd().codes.isEmpty());
         QVERIFY(f.m.w->isVisible());
@@ -183,7 +193,7 @@ private slots:
         f.m.w->findIndex().waitUntilWritten();
 
         f.reopen();
-        QCOMPARE(f.find->txtFind->text(), QStringLiteral("мелодия "));
+        QCOMPARE(f.txtFind->text(), QStringLiteral("мелодия "));
         QCOMPARE(f.results(), QStringList{QStringLiteral("Программы / Пылесос")});
     }
 };

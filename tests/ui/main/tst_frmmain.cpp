@@ -244,7 +244,7 @@ private slots:
             for (QWidget* window : QApplication::topLevelWidgets())
                 shown += window->objectName() == QStringLiteral("Form1") && window->isVisible();
             if (QPointer<Form1> tool = m.t.context().existingWindow<Form1>()) {
-                UserInput::click(tool->Command2);
+                UserInput::click(control<QPushButton>(tool, "Command2"));
                 ++toolsOpened;
                 if (!QTest::qWaitFor([&] { return tool.isNull(); }))
                     qWarning("small tool not gone");

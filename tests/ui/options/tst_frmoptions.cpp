@@ -71,11 +71,11 @@ private slots:
         // Within the width of a window frame of the centre.
         const QPoint offCentre = o->geometry().center() - o->screen()->availableGeometry().center();
         QVERIFY(qAbs(offCentre.x()) <= 3 && qAbs(offCentre.y()) <= 3);
-        QVERIFY(!o->Label2->isVisible());
-        QVERIFY(!o->Combo1->isVisible());
-        QVERIFY(!o->Taskkill_c->isVisible());
-        QCOMPARE(o->VistaButton3->Caption(), QStringLiteral("OK"));
-        QCOMPARE(o->HScroll1->geometry(), QRect(8, 32, 289, 17));
+        QVERIFY(!control<QLabel>(o, "Label2")->isVisible());
+        QVERIFY(!control<QComboBox>(o, "Combo1")->isVisible());
+        QVERIFY(!control<QCheckBox>(o, "Taskkill_c")->isVisible());
+        QCOMPARE(control<VistaButton>(o, "VistaButton3")->Caption(), QStringLiteral("OK"));
+        QCOMPARE(control<QScrollBar>(o, "HScroll1")->geometry(), QRect(8, 32, 289, 17));
     }
 
     void storedLevelAtOpening_data()
@@ -106,16 +106,18 @@ private slots:
         QSignalSpy changes(&m.t.context().settings(), &Settings::changed);
         frmOptions* o = openOptions(m);
         QVERIFY(o);
-        QCOMPARE(o->HScroll1->value(), shown);
-        QCOMPARE(o->Text1->text(), QString::number(shown));
+        auto* HScroll1 = control<QScrollBar>(o, "HScroll1");
+        auto* Text1 = control<QLineEdit>(o, "Text1");
+        QCOMPARE(HScroll1->value(), shown);
+        QCOMPARE(Text1->text(), QString::number(shown));
         QTRY_COMPARE(m.option(QStringLiteral("TraspLevel")), storedAfter);
         bool written = false;
         for (const QList<QVariant>& change : changes)
             written = written || change.at(0).toString() == QStringLiteral("TraspLevel");
         QCOMPARE(written, levelStepRan);
         // No compositor offscreen: the level controls give up after the first level step.
-        QCOMPARE(o->HScroll1->isEnabled(), !levelStepRan);
-        QCOMPARE(o->Text1->isEnabled(), !levelStepRan);
+        QCOMPARE(HScroll1->isEnabled(), !levelStepRan);
+        QCOMPARE(Text1->isEnabled(), !levelStepRan);
         QVERIFY(m.t.programEnd().codes.isEmpty());
     }
 
@@ -137,11 +139,11 @@ private slots:
         for (const QString& key : keys)
             after << m.option(key);
         QCOMPARE(after, before);
-        QVERIFY(!o->chkRunsCount->isChecked());
-        QVERIFY(o->chkSplash->isChecked());
-        QVERIFY(o->chkOnTop->isChecked());
-        QVERIFY(o->Check1->isChecked());
-        QVERIFY(o->Taskkill_c->isChecked());
+        QVERIFY(!control<QCheckBox>(o, "chkRunsCount")->isChecked());
+        QVERIFY(control<QCheckBox>(o, "chkSplash")->isChecked());
+        QVERIFY(control<QCheckBox>(o, "chkOnTop")->isChecked());
+        QVERIFY(control<QCheckBox>(o, "Check1")->isChecked());
+        QVERIFY(control<QCheckBox>(o, "Taskkill_c")->isChecked());
         QVERIFY(onTop(o));
         QVERIFY(onTop(m.w));
         QVERIFY(!control<QLabel>(m.w, "Label1")->isVisible());
@@ -152,20 +154,22 @@ private slots:
         MainWindowFixture m({}, ini("TraspLevel=125\r\n"));
         frmOptions* o = openOptions(m);
         QVERIFY(o);
-        UserInput::clear(o->Text1);
+        auto* HScroll1 = control<QScrollBar>(o, "HScroll1");
+        auto* Text1 = control<QLineEdit>(o, "Text1");
+        UserInput::clear(Text1);
         const QList<QPair<QString, QString>> steps = {
             {QStringLiteral("2"), QStringLiteral("125")},
             {QStringLiteral("0"), QStringLiteral("125")},
             {QStringLiteral("0"), QStringLiteral("200")},
         };
         for (const auto& [key, stored] : steps) {
-            UserInput::type(o->Text1, key);
+            UserInput::type(Text1, key);
             QCOMPARE(m.t.context().settings().text(Option::TraspLevel), stored);
         }
         QTRY_COMPARE(m.option(QStringLiteral("TraspLevel")), QStringLiteral("200"));
-        QCOMPARE(o->HScroll1->value(), 200);
-        QCOMPARE(o->Text1->text(), QStringLiteral("200"));
-        QVERIFY(!o->HScroll1->isEnabled());
+        QCOMPARE(HScroll1->value(), 200);
+        QCOMPARE(Text1->text(), QStringLiteral("200"));
+        QVERIFY(!HScroll1->isEnabled());
     }
 
     void textThatIsNoLevelChangesNothing_data()
@@ -183,11 +187,13 @@ private slots:
         MainWindowFixture m({}, ini("TraspLevel=125\r\n"));
         frmOptions* o = openOptions(m);
         QVERIFY(o);
-        UserInput::clear(o->Text1);
-        UserInput::type(o->Text1, typed);
+        auto* HScroll1 = control<QScrollBar>(o, "HScroll1");
+        auto* Text1 = control<QLineEdit>(o, "Text1");
+        UserInput::clear(Text1);
+        UserInput::type(Text1, typed);
         QCOMPARE(m.option(QStringLiteral("TraspLevel")), QStringLiteral("125"));
-        QCOMPARE(o->HScroll1->value(), 125);
-        QVERIFY(o->HScroll1->isEnabled());
+        QCOMPARE(HScroll1->value(), 125);
+        QVERIFY(HScroll1->isEnabled());
     }
 
     void scrollArrowMovesTheLevel()
@@ -195,10 +201,11 @@ private slots:
         MainWindowFixture m({}, ini("TraspLevel=125\r\n"));
         frmOptions* o = openOptions(m);
         QVERIFY(o);
+        auto* HScroll1 = control<QScrollBar>(o, "HScroll1");
         // The arrow at the right end of the bar.
-        UserInput::click(o->HScroll1, Qt::LeftButton, QPoint(o->HScroll1->width() - 4, o->HScroll1->height() / 2));
-        QCOMPARE(o->HScroll1->value(), 126);
-        QCOMPARE(o->Text1->text(), QStringLiteral("126"));
+        UserInput::click(HScroll1, Qt::LeftButton, QPoint(HScroll1->width() - 4, HScroll1->height() / 2));
+        QCOMPARE(HScroll1->value(), 126);
+        QCOMPARE(control<QLineEdit>(o, "Text1")->text(), QStringLiteral("126"));
         QTRY_COMPARE(m.option(QStringLiteral("TraspLevel")), QStringLiteral("126"));
     }
 
@@ -217,9 +224,10 @@ private slots:
         MainWindowFixture m({}, ini("TraspLevel=125\r\n"));
         frmOptions* o = openOptions(m);
         QVERIFY(o);
+        auto* Text1 = control<QLineEdit>(o, "Text1");
         QSignalSpy changes(&m.t.context().settings(), &Settings::changed);
-        UserInput::clear(o->Text1);
-        UserInput::type(o->Text1, QStringLiteral("180"));
+        UserInput::clear(Text1);
+        UserInput::type(Text1, QStringLiteral("180"));
         QCOMPARE(changes.size(), 1);
         QCOMPARE(m.t.context().settings().text(Option::TraspLevel), QStringLiteral("180"));
         QCOMPARE(m.option(QStringLiteral("TraspLevel")), QStringLiteral("125")); // not yet
@@ -235,15 +243,17 @@ private slots:
     void runCounterFollowsTheBoxAtOnce()
     {
         MainWindowFixture m;
-        QVERIFY(control<QLabel>(m.w, "Label1")->isVisible());
+        auto* runs = control<QLabel>(m.w, "Label1");
+        QVERIFY(runs->isVisible());
         frmOptions* o = openOptions(m);
         QVERIFY(o);
-        QVERIFY(o->chkRunsCount->isChecked());
-        tick(o->chkRunsCount);
-        QVERIFY(!control<QLabel>(m.w, "Label1")->isVisible());
+        auto* chkRunsCount = control<QCheckBox>(o, "chkRunsCount");
+        QVERIFY(chkRunsCount->isChecked());
+        tick(chkRunsCount);
+        QVERIFY(!runs->isVisible());
         QCOMPARE(m.option(QStringLiteral("ShowRun")), QStringLiteral("0"));
-        tick(o->chkRunsCount);
-        QVERIFY(control<QLabel>(m.w, "Label1")->isVisible());
+        tick(chkRunsCount);
+        QVERIFY(runs->isVisible());
         QCOMPARE(m.option(QStringLiteral("ShowRun")), QStringLiteral("1"));
     }
 
@@ -253,15 +263,16 @@ private slots:
         QVERIFY(onTop(m.w));
         frmOptions* o = openOptions(m);
         QVERIFY(o);
+        auto* chkOnTop = control<QCheckBox>(o, "chkOnTop");
         QVERIFY(onTop(o));
-        tick(o->chkOnTop);
+        tick(chkOnTop);
         QCOMPARE(m.option(QStringLiteral("OnTop")), QStringLiteral("0"));
         QVERIFY(!onTop(o));
         QVERIFY(!onTop(m.w));
         // Both stay on the screen, the options still modal above the main window.
         QVERIFY(o->isVisible());
         QVERIFY(m.w->isVisible());
-        tick(o->chkOnTop);
+        tick(chkOnTop);
         QCOMPARE(m.option(QStringLiteral("OnTop")), QStringLiteral("1"));
         QVERIFY(onTop(o));
         QVERIFY(onTop(m.w));
@@ -309,13 +320,15 @@ private slots:
         MainWindowFixture m({}, options, SlangTexts);
         frmOptions* o = openOptions(m);
         QVERIFY(o);
-        QCOMPARE(o->Combo1->isVisible(), shown);
-        QCOMPARE(o->Label2->isVisible(), shown);
-        QCOMPARE(o->Combo1->currentText(), shown ? QStringLiteral("Русский_падонак") : QStringLiteral("Русский"));
+        auto* Label2 = control<QLabel>(o, "Label2");
+        auto* Combo1 = control<QComboBox>(o, "Combo1");
+        QCOMPARE(Combo1->isVisible(), shown);
+        QCOMPARE(Label2->isVisible(), shown);
+        QCOMPARE(Combo1->currentText(), shown ? QStringLiteral("Русский_падонак") : QStringLiteral("Русский"));
         // The language step runs last and puts the alternative texts in.
         QCOMPARE(o->windowTitle(), shown ? QStringLiteral("Настройко") : QStringLiteral("Настройка программы"));
-        QCOMPARE(o->Label2->text(), shown ? QStringLiteral("Езыг") : QStringLiteral("Язык"));
-        QCOMPARE(o->chkRunsCount->text(),
+        QCOMPARE(Label2->text(), shown ? QStringLiteral("Езыг") : QStringLiteral("Язык"));
+        QCOMPARE(control<QCheckBox>(o, "chkRunsCount")->text(),
                  shown ? QStringLiteral("Скока раз запускали") : QStringLiteral("Показывать счётчик запусков"));
     }
 
@@ -324,9 +337,10 @@ private slots:
         MainWindowFixture m({}, ini("Lang=падонак\r\n"), SlangTexts);
         frmOptions* o = openOptions(m);
         QVERIFY(o);
-        QVERIFY(UserInput::choose(o->Combo1, QStringLiteral("Русский")));
+        auto* Combo1 = control<QComboBox>(o, "Combo1");
+        QVERIFY(UserInput::choose(Combo1, QStringLiteral("Русский")));
         QCOMPARE(m.option(QStringLiteral("Lang")), QStringLiteral("Русский"));
-        QVERIFY(UserInput::choose(o->Combo1, QStringLiteral("Русский_падонак")));
+        QVERIFY(UserInput::choose(Combo1, QStringLiteral("Русский_падонак")));
         QCOMPARE(m.option(QStringLiteral("Lang")), QStringLiteral("падонак"));
         QVERIFY(m.t.dialogs().messages.isEmpty());
     }
@@ -336,15 +350,15 @@ private slots:
         MainWindowFixture m;
         frmOptions* o = openOptions(m);
         QVERIFY(o);
-        tick(o->chkRunsCount);
+        tick(control<QCheckBox>(o, "chkRunsCount"));
         QPointer<frmOptions> closed(o);
-        UserInput::click(o->VistaButton3);
+        UserInput::click(control<VistaButton>(o, "VistaButton3"));
         QTRY_VERIFY(closed.isNull());
         QVERIFY(m.w->isVisible());
         QVERIFY(m.t.programEnd().codes.isEmpty());
         o = openOptions(m);
         QVERIFY(o);
-        QVERIFY(!o->chkRunsCount->isChecked());
+        QVERIFY(!control<QCheckBox>(o, "chkRunsCount")->isChecked());
     }
 };
 

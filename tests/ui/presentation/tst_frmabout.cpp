@@ -1,3 +1,4 @@
+#include "support/Controls.h"
 #include "support/RecordingPlayer.h"
 #include "support/TestContext.h"
 #include "support/UserInput.h"
@@ -27,8 +28,9 @@ struct AboutFixture {
     // A click on the part of the logo that is inside the window, wherever the game has moved it.
     void clickLogo()
     {
-        const QRect visible = w->Image1->geometry().intersected(w->rect());
-        UserInput::click(w->Image1, Qt::LeftButton, w->Image1->mapFrom(w, visible.center()));
+        auto* logo = control<QLabel>(w, "Image1");
+        const QRect visible = logo->geometry().intersected(w->rect());
+        UserInput::click(logo, Qt::LeftButton, logo->mapFrom(w, visible.center()));
     }
     QImage picture(QLabel* icon) const { return icon->pixmap().toImage(); }
     static QColor colour(QWidget* label) { return label->palette().color(QPalette::WindowText); }
@@ -56,20 +58,21 @@ private slots:
         frmAbout* w = f.open();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Velquist 5.0"));
-        QCOMPARE(w->Label1->text(), QStringLiteral("Velquist 5.0.500"));
+        QCOMPARE(control<QLabel>(w, "Label1")->text(), QStringLiteral("Velquist 5.0.500"));
         QCOMPARE(w->size(), QSize(448, 234));
         QCOMPARE(w->palette().color(QPalette::Window), QColor(0, 0, 0));
         QCOMPARE(w->windowModality(), Qt::ApplicationModal);
         // Without OnTop and TraspLevel in Options.ini: an ordinary, fully opaque window.
         QVERIFY(!(w->windowFlags() & Qt::WindowStaysOnTopHint));
         QCOMPARE(w->windowOpacity(), 1.0);
-        QCOMPARE(w->Frame1->title(), QStringLiteral("Реклама:"));
-        QCOMPARE(w->VistaButton1->Caption(), QStringLiteral("Команда Velquist"));
-        QVERIFY(w->Label6->text().startsWith(QStringLiteral("partner.example - Мультимедийный портал")));
+        QCOMPARE(control<QGroupBox>(w, "Frame1")->title(), QStringLiteral("Реклама:"));
+        QCOMPARE(control<VistaButton>(w, "VistaButton1")->Caption(), QStringLiteral("Команда Velquist"));
+        QVERIFY(
+            control<QLabel>(w, "Label6")->text().startsWith(QStringLiteral("partner.example - Мультимедийный портал")));
         // The icon captions start dark grey and the pictures normal.
-        QCOMPARE(AboutFixture::colour(w->Label9), QColor(64, 64, 64));
-        QCOMPARE(f.picture(w->Image2), w->Image10.toImage());
-        QCOMPARE(f.picture(w->Image1), w->Image14.toImage());
+        QCOMPARE(AboutFixture::colour(control<QLabel>(w, "Label9")), QColor(64, 64, 64));
+        QCOMPARE(f.picture(control<QLabel>(w, "Image2")), w->Image10.toImage());
+        QCOMPARE(f.picture(control<QLabel>(w, "Image1")), w->Image14.toImage());
     }
 
     void alternativeLanguageRenamesTheWindow()
@@ -84,10 +87,10 @@ private slots:
         frmAbout* w = f.open();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Пра праграмму"));
-        QCOMPARE(w->Label1->text(), QStringLiteral("Версия, ёпта"));
-        QCOMPARE(w->VistaButton1->Caption(), QStringLiteral("Банда"));
-        QCOMPARE(w->Frame1->title(), QStringLiteral("Риклама:"));
-        QCOMPARE(w->Label8->text(), QStringLiteral("Прислать пасхалко"));
+        QCOMPARE(control<QLabel>(w, "Label1")->text(), QStringLiteral("Версия, ёпта"));
+        QCOMPARE(control<VistaButton>(w, "VistaButton1")->Caption(), QStringLiteral("Банда"));
+        QCOMPARE(control<QGroupBox>(w, "Frame1")->title(), QStringLiteral("Риклама:"));
+        QCOMPARE(control<QLabel>(w, "Label8")->text(), QStringLiteral("Прислать пасхалко"));
     }
 
     void logoGame_data()
@@ -111,7 +114,7 @@ private slots:
         for (int i = 0; i < clicks; ++i)
             f.clickLogo();
         QCOMPARE(w->logoTop(), 120 + offset);
-        QCOMPARE(w->Image1->y(), qRound((120 + offset) / 15.0));
+        QCOMPARE(control<QLabel>(w, "Image1")->y(), qRound((120 + offset) / 15.0));
     }
 
     void countersOutliveTheWindowButTheLogoStartsAgain()
@@ -136,57 +139,69 @@ private slots:
         AboutFixture f;
         frmAbout* w = f.open();
         // The envelope lights up, the background puts it back and blackens every caption.
-        f.hover(w->Image2);
-        QCOMPARE(f.picture(w->Image2), w->Image6.toImage());
-        QCOMPARE(AboutFixture::colour(w->Label9), QColor(255, 255, 255));
+        auto* Image2 = control<QLabel>(w, "Image2");
+        auto* Label9 = control<QLabel>(w, "Label9");
+        f.hover(Image2);
+        QCOMPARE(f.picture(Image2), w->Image6.toImage());
+        QCOMPARE(AboutFixture::colour(Label9), QColor(255, 255, 255));
         f.hoverBackground();
-        QCOMPARE(f.picture(w->Image2), w->Image10.toImage());
-        for (QLabel* caption : {w->Label5, w->Label9, w->Label10, w->Label11})
+        QCOMPARE(f.picture(Image2), w->Image10.toImage());
+        auto* Label5 = control<QLabel>(w, "Label5");
+        auto* Label10 = control<QLabel>(w, "Label10");
+        auto* Label11 = control<QLabel>(w, "Label11");
+        for (QLabel* caption : {Label5, Label9, Label10, Label11})
             QCOMPARE(AboutFixture::colour(caption), QColor(0, 0, 0));
 
         // Envelope, then messenger: both stay lit until something resets them.
-        f.hover(w->Image2);
-        f.hover(w->Image3);
-        QCOMPARE(f.picture(w->Image2), w->Image6.toImage());
-        QCOMPARE(f.picture(w->Image3), w->Image8.toImage());
-        f.hover(w->Label9);
-        QCOMPARE(f.picture(w->Image3), w->Image8.toImage());
-        QCOMPARE(AboutFixture::colour(w->Label10), QColor(255, 255, 255));
+        auto* Image3 = control<QLabel>(w, "Image3");
+        f.hover(Image2);
+        f.hover(Image3);
+        QCOMPARE(f.picture(Image2), w->Image6.toImage());
+        QCOMPARE(f.picture(Image3), w->Image8.toImage());
+        f.hover(Label9);
+        QCOMPARE(f.picture(Image3), w->Image8.toImage());
+        QCOMPARE(AboutFixture::colour(Label10), QColor(255, 255, 255));
         // The web icon lights itself and resets the others.
-        f.hover(w->cmdWeb);
-        QCOMPARE(f.picture(w->cmdWeb), w->Image7.toImage());
-        QCOMPARE(f.picture(w->Image2), w->Image10.toImage());
-        QCOMPARE(f.picture(w->Image3), w->Image11.toImage());
-        QCOMPARE(AboutFixture::colour(w->Label5), QColor(255, 255, 255));
+        auto* cmdWeb = control<QLabel>(w, "cmdWeb");
+        f.hover(cmdWeb);
+        QCOMPARE(f.picture(cmdWeb), w->Image7.toImage());
+        QCOMPARE(f.picture(Image2), w->Image10.toImage());
+        QCOMPARE(f.picture(Image3), w->Image11.toImage());
+        QCOMPARE(AboutFixture::colour(Label5), QColor(255, 255, 255));
         // The forum caption lights the forum icon and puts the web icon back.
-        f.hover(w->Label11);
-        QCOMPARE(f.picture(w->Image4), w->Image5.toImage());
-        QCOMPARE(f.picture(w->cmdWeb), w->Image9.toImage());
-        QCOMPARE(AboutFixture::colour(w->Label5), QColor(0, 0, 0));
+        f.hover(Label11);
+        auto* Image4 = control<QLabel>(w, "Image4");
+        QCOMPARE(f.picture(Image4), w->Image5.toImage());
+        QCOMPARE(f.picture(cmdWeb), w->Image9.toImage());
+        QCOMPARE(AboutFixture::colour(Label5), QColor(0, 0, 0));
         // The logo lights alone; the egg link turns green and resets the rest.
-        f.hover(w->Image1, QPoint(58, 100));
-        QCOMPARE(f.picture(w->Image1), w->Image13.toImage());
-        QCOMPARE(f.picture(w->Image4), w->Image5.toImage());
-        f.hover(w->Label8);
-        QCOMPARE(AboutFixture::colour(w->Label8), QColor(0, 255, 0));
-        QCOMPARE(f.picture(w->Image1), w->Image14.toImage());
-        QCOMPARE(f.picture(w->Image4), w->Image12.toImage());
-        f.hover(w->Label4);
-        QCOMPARE(AboutFixture::colour(w->Label4), QColor(255, 255, 255));
-        QCOMPARE(AboutFixture::colour(w->Label8), QColor(255, 0, 0));
-        f.hover(w->Label2);
-        QCOMPARE(AboutFixture::colour(w->Label4), QColor(0, 0, 128));
+        auto* Image1 = control<QLabel>(w, "Image1");
+        auto* Label8 = control<QLabel>(w, "Label8");
+        f.hover(Image1, QPoint(58, 100));
+        QCOMPARE(f.picture(Image1), w->Image13.toImage());
+        QCOMPARE(f.picture(Image4), w->Image5.toImage());
+        f.hover(Label8);
+        QCOMPARE(AboutFixture::colour(Label8), QColor(0, 255, 0));
+        QCOMPARE(f.picture(Image1), w->Image14.toImage());
+        QCOMPARE(f.picture(Image4), w->Image12.toImage());
+        auto* Label4 = control<QLabel>(w, "Label4");
+        f.hover(Label4);
+        QCOMPARE(AboutFixture::colour(Label4), QColor(255, 255, 255));
+        QCOMPARE(AboutFixture::colour(Label8), QColor(255, 0, 0));
+        f.hover(control<QLabel>(w, "Label2"));
+        QCOMPARE(AboutFixture::colour(Label4), QColor(0, 0, 128));
         // So does the pointer over the team button.
-        f.hover(w->Image2);
-        f.hover(w->VistaButton1);
-        QCOMPARE(f.picture(w->Image2), w->Image10.toImage());
+        f.hover(Image2);
+        f.hover(control<VistaButton>(w, "VistaButton1"));
+        QCOMPARE(f.picture(Image2), w->Image10.toImage());
         // The version line resets only when pressed.
-        f.hover(w->Image3);
-        f.hover(w->Label1);
-        QCOMPARE(f.picture(w->Image3), w->Image8.toImage());
-        QTest::mousePress(w->Label1, Qt::LeftButton);
-        QTest::mouseRelease(w->Label1, Qt::LeftButton);
-        QCOMPARE(f.picture(w->Image3), w->Image11.toImage());
+        auto* Label1 = control<QLabel>(w, "Label1");
+        f.hover(Image3);
+        f.hover(Label1);
+        QCOMPARE(f.picture(Image3), w->Image8.toImage());
+        QTest::mousePress(Label1, Qt::LeftButton);
+        QTest::mouseRelease(Label1, Qt::LeftButton);
+        QCOMPARE(f.picture(Image3), w->Image11.toImage());
     }
 
     void hoverPicturesAreLighter()
@@ -255,9 +270,10 @@ private slots:
     {
         AboutFixture f;
         frmAbout* w = f.open();
-        UserInput::click(w->Label8);
-        QTest::mouseDClick(w->Label8, Qt::LeftButton);
-        QTest::mouseRelease(w->Label8, Qt::LeftButton);
+        auto* Label8 = control<QLabel>(w, "Label8");
+        UserInput::click(Label8);
+        QTest::mouseDClick(Label8, Qt::LeftButton);
+        QTest::mouseRelease(Label8, Qt::LeftButton);
         QCOMPARE(f.t.shell().opened.size(), 1);
     }
 
@@ -299,11 +315,12 @@ private slots:
     {
         AboutFixture f;
         frmAbout* w = f.open();
+        auto* Image1 = control<QLabel>(w, "Image1");
         const QPoint at(58, 100);
-        QTest::mousePress(w->Image1, Qt::LeftButton, {}, at);
-        QTest::mouseRelease(w->Image1, Qt::LeftButton, {}, at);
-        QTest::mouseDClick(w->Image1, Qt::LeftButton, {}, at);
-        QTest::mouseRelease(w->Image1, Qt::LeftButton, {}, at);
+        QTest::mousePress(Image1, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(Image1, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(Image1, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(Image1, Qt::LeftButton, {}, at);
         const QStringList texts = f.t.dialogs().texts();
         QCOMPARE(texts.size(), 6);
         QVERIFY(texts[0].startsWith(QStringLiteral("Программа писалась")));
@@ -325,7 +342,7 @@ private slots:
     {
         AboutFixture f;
         frmAbout* w = f.open();
-        UserInput::click(w->VistaButton1);
+        UserInput::click(control<VistaButton>(w, "VistaButton1"));
         auto* titles = f.t.context().existingWindow<frmTitles>();
         QVERIFY(titles);
         QVERIFY(titles->isVisible());
@@ -341,7 +358,7 @@ private slots:
     {
         AboutFixture f;
         frmAbout* w = f.open();
-        UserInput::click(w->VistaButton1);
+        UserInput::click(control<VistaButton>(w, "VistaButton1"));
         QVERIFY(f.t.context().existingWindow<frmTitles>());
         w->close();
         QTRY_VERIFY(!f.t.context().existingWindow<frmTitles>());

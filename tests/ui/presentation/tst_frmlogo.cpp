@@ -1,3 +1,4 @@
+#include "support/Controls.h"
 #include "support/TestContext.h"
 #include "support/UserInput.h"
 #include "ui/presentation/frmLogo.h"
@@ -17,7 +18,7 @@ struct SplashFixture {
     SplashFixture() : w(frmLogo::open(t.context())), handOvers(w, &frmLogo::handOver)
     {
         // Only the test drives the growth and the countdown.
-        w->Timer1->stop();
+        control<QTimer>(w, "Timer1")->stop();
     }
     void grow(int ticks)
     {
@@ -52,6 +53,7 @@ private slots:
     void growsToFullSizeInTheMiddleThenHandsOverOnce()
     {
         SplashFixture f;
+        auto* Timer2 = control<QTimer>(f.w, "Timer2");
         QVERIFY(f.w->windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(f.w->widthTwips(), 0);
         QCOMPARE(f.w->heightTwips(), 0);
@@ -59,14 +61,14 @@ private slots:
         QCOMPARE(f.w->heightTwips(), 3000);
         QCOMPARE(f.w->widthTwips(), 5000);
         f.grow(3);
-        QVERIFY(!f.w->Timer2->isActive());
+        QVERIFY(!Timer2->isActive());
         f.grow(1);
         QCOMPARE(f.w->widthTwips(), 6000);
         QCOMPARE(f.w->heightTwips(), 3000);
         QCOMPARE(f.w->size(), QSize(400, 200));
         QCOMPARE(f.w->geometry().center(), f.w->screen()->geometry().center());
-        QVERIFY(f.w->Timer2->isActive());
-        QCOMPARE(f.w->Timer2->interval(), 100);
+        QVERIFY(Timer2->isActive());
+        QCOMPARE(Timer2->interval(), 100);
         // Further ticks keep it where it is and do not restart the countdown.
         f.grow(5);
         QCOMPARE(f.w->size(), QSize(400, 200));
@@ -88,7 +90,7 @@ private slots:
     {
         SplashFixture f;
         f.grow(6);
-        UserInput::click(f.w->Image1, Qt::LeftButton, QPoint(5, 5));
+        UserInput::click(control<QLabel>(f.w, "Image1"), Qt::LeftButton, QPoint(5, 5));
         QCOMPARE(f.handOvers.count(), 1);
         QTRY_VERIFY(f.closed());
     }
@@ -97,8 +99,9 @@ private slots:
     {
         SplashFixture f;
         f.grow(24);
-        UserInput::click(f.w->Image1, Qt::LeftButton, QPoint(5, 5));
-        UserInput::click(f.w->Image1, Qt::LeftButton, QPoint(5, 5));
+        auto* Image1 = control<QLabel>(f.w, "Image1");
+        UserInput::click(Image1, Qt::LeftButton, QPoint(5, 5));
+        UserInput::click(Image1, Qt::LeftButton, QPoint(5, 5));
         f.w->Timer2_Timer();
         QCOMPARE(f.handOvers.count(), 1);
     }
@@ -107,11 +110,12 @@ private slots:
     {
         SplashFixture f;
         f.grow(24);
-        UserInput::click(f.w->Label1);
-        UserInput::click(f.w->Label1);
+        auto* Label1 = control<QLabel>(f.w, "Label1");
+        UserInput::click(Label1);
+        UserInput::click(Label1);
         QCOMPARE(f.shown(QStringLiteral("frmLogo2")), 1);
         QCOMPARE(f.handOvers.count(), 0);
-        QVERIFY(f.w->Timer2->isActive());
+        QVERIFY(control<QTimer>(f.w, "Timer2")->isActive());
         f.w->Timer2_Timer();
         QCOMPARE(f.handOvers.count(), 1);
         QTRY_VERIFY(f.closed());

@@ -1,3 +1,4 @@
+#include "support/Controls.h"
 #include "support/RecordingPlayer.h"
 #include "support/TestContext.h"
 #include "support/UserInput.h"
@@ -18,7 +19,7 @@ struct TitlesFixture {
     {
         w = frmTitles::open(t.context(), nullptr, std::make_unique<RecordingPlayer>(&music));
         // Only the test moves the text, tick by tick.
-        w->tmrCast->stop();
+        control<QTimer>(w, "tmrCast")->stop();
     }
     bool closed() { return !t.context().existingWindow<frmTitles>(); }
     ~TitlesFixture()
@@ -41,6 +42,8 @@ private slots:
     {
         TitlesFixture f;
         QVERIFY(QTest::qWaitForWindowExposed(f.w));
+        auto* fraCast = control<QWidget>(f.w, "fraCast");
+        auto* lblCast = control<QLabel>(f.w, "lblCast");
         QCOMPARE(f.w->geometry(), f.w->screen()->geometry());
         QCOMPARE(f.w->windowTitle(), QStringLiteral("О программе"));
         QCOMPARE(f.w->windowModality(), Qt::ApplicationModal);
@@ -49,32 +52,33 @@ private slots:
         QCOMPARE(f.music, QStringList{QStringLiteral("start")});
         // The text box keeps the credit text's lines; the label shows them.
         QCOMPARE(
-            f.w->lblCast->text(),
+            lblCast->text(),
             PresentationTexts::credits(f.t.context().links()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        const QFont font = f.w->lblCast->font();
+        const QFont font = lblCast->font();
         QVERIFY(font.bold());
         QCOMPARE(font.pointSize(), 18);
         QVERIFY(QFontInfo(font).fixedPitch());
-        QCOMPARE(f.w->lblCast->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+        QCOMPARE(lblCast->palette().color(QPalette::WindowText), QColor(255, 255, 255));
         // The block is the screen's width; its height is that of the whole text wrapped to it.
-        QCOMPARE(f.w->fraCast->width(), f.w->width());
-        QCOMPARE(f.w->lblCast->width(), f.w->width());
-        QVERIFY(f.w->fraCast->height() > f.w->height());
+        QCOMPARE(fraCast->width(), f.w->width());
+        QCOMPARE(lblCast->width(), f.w->width());
+        QVERIFY(fraCast->height() > f.w->height());
     }
 
     void startsJustBelowTheBottomEdge()
     {
         TitlesFixture f;
+        auto* fraCast = control<QWidget>(f.w, "fraCast");
         QCOMPARE(f.w->screenHeight(), f.w->height() * 15);
         QCOMPARE(f.w->castTop(), f.w->screenHeight());
-        QCOMPARE(f.w->fraCast->y(), f.w->height());
+        QCOMPARE(fraCast->y(), f.w->height());
         f.w->tmrCast_Timer();
         QCOMPARE(f.w->castTop(), f.w->screenHeight() - 7);
         // Within three ticks the first line's top pixel row is on the screen.
         f.w->tmrCast_Timer();
         f.w->tmrCast_Timer();
         QCOMPARE(f.w->castTop(), f.w->screenHeight() - 21);
-        QCOMPARE(f.w->fraCast->y(), f.w->height() - 1);
+        QCOMPARE(fraCast->y(), f.w->height() - 1);
     }
 
     void wrapsRoundOnlyWellAboveTheTop()
@@ -97,7 +101,7 @@ private slots:
         // ...and the wrap came when it went past that.
         QVERIFY(last - 7 + height < -200);
         QCOMPARE(f.w->castTop(), screen);
-        QCOMPARE(f.w->fraCast->y(), f.w->height());
+        QCOMPARE(control<QWidget>(f.w, "fraCast")->y(), f.w->height());
     }
 
     void closes_data()
@@ -114,6 +118,7 @@ private slots:
     {
         QFETCH(QString, how);
         TitlesFixture f;
+        auto* lblCast = control<QLabel>(f.w, "lblCast");
         QVERIFY(QTest::qWaitForWindowExposed(f.w));
         f.w->tmrCast_Timer();
         if (how == QStringLiteral("key a"))
@@ -126,7 +131,7 @@ private slots:
             // Bring the text into view first.
             for (int i = 0; i < 400; ++i)
                 f.w->tmrCast_Timer();
-            UserInput::click(f.w->lblCast, Qt::LeftButton, QPoint(f.w->lblCast->width() / 2, 5));
+            UserInput::click(lblCast, Qt::LeftButton, QPoint(lblCast->width() / 2, 5));
         } else
             UserInput::click(f.w, Qt::LeftButton, QPoint(5, 5));
         QTRY_VERIFY(f.closed());

@@ -82,8 +82,9 @@ frmSelectScreenShot* threePictures(MainWindowFixture& m)
 // A click on the row of the manager's list, then on its view button.
 frmScreen* viewRow(MainWindowFixture& m, int row)
 {
-    UserInput::clickRow(manager(m)->File1, row);
-    UserInput::click(manager(m)->VistaButton1);
+    frmSelectScreenShot* list = manager(m);
+    UserInput::clickRow(control<QListWidget>(list, "File1"), row);
+    UserInput::click(control<VistaButton>(list, "VistaButton1"));
     return viewer(m);
 }
 
@@ -97,15 +98,16 @@ private slots:
         MainWindowFixture m(TAndOther);
         picture(m, QStringLiteral("T.png"), 64, 48);
         m.clickTitle(T);
-        QVERIFY(control<VistaButton>(m.w, "cmdViewScreen")->isEnabled());
-        UserInput::click(control<VistaButton>(m.w, "cmdViewScreen"));
+        auto* cmdViewScreen = control<VistaButton>(m.w, "cmdViewScreen");
+        QVERIFY(cmdViewScreen->isEnabled());
+        UserInput::click(cmdViewScreen);
         QVERIFY(!manager(m));
         frmScreen* shown = viewer(m);
         QVERIFY(shown && shown->isVisible());
         QVERIFY(shown->isModal());
         QCOMPARE(shown->shownFile(), path(m, QStringLiteral("T.png")));
         QCOMPARE(shown->size(), QSize(64, 48)); // natural size, no frame
-        QCOMPARE(shown->Image1->geometry(), QRect(0, 0, 64, 48));
+        QCOMPARE(control<QLabel>(shown, "Image1")->geometry(), QRect(0, 0, 64, 48));
         QVERIFY(shown->windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(shown->windowTitle(), QStringLiteral("Скриншот к T"));
         UserInput::key(shown, Qt::Key_Right);
@@ -153,7 +155,7 @@ private slots:
             picture(m, name, size.width(), size.height());
         viewPicturesOfT(m);
         QVERIFY(viewer(m));
-        QCOMPARE(viewer(m)->Image1->pixmap().size(), size);
+        QCOMPARE(control<QLabel>(viewer(m), "Image1")->pixmap().size(), size);
         QVERIFY(m.messages().isEmpty());
     }
 
@@ -176,7 +178,7 @@ private slots:
         QPointer<frmScreen> shown = viewer(m);
         QVERIFY(shown);
         if (key < 0)
-            UserInput::click(shown->Image1);
+            UserInput::click(control<QLabel>(shown, "Image1"));
         else
             UserInput::key(shown.data(), Qt::Key(key));
         if (closes)
@@ -207,18 +209,20 @@ private slots:
         QVERIFY(list && list->isVisible() && list->isModal());
         QVERIFY(!viewer(m));
         QStringList listed;
-        for (int i = 0; i < list->File1->count(); ++i)
-            listed << list->File1->item(i)->text();
+        auto* File1 = control<QListWidget>(list, "File1");
+        for (int i = 0; i < File1->count(); ++i)
+            listed << File1->item(i)->text();
         QCOMPARE(listed, (QStringList{QStringLiteral("T.png"), QStringLiteral("T_b.png"), QStringLiteral("T_c.png")}));
 
         frmScreen* shown = viewRow(m, openRow);
         QVERIFY(shown && shown->isVisible());
         QCOMPARE(shown->parentWidget(), list);
         QCOMPARE(shown->size().width(), 30 + 10 * openRow);
+        auto* Image1 = control<QLabel>(shown, "Image1");
         for (int i = 0; i < keys.size(); ++i) {
             UserInput::key(shown, Qt::Key(keys.at(i)));
             QCOMPARE(shown->size(), QSize(widths.at(i), 20));
-            QCOMPARE(shown->Image1->pixmap().width(), widths.at(i));
+            QCOMPARE(Image1->pixmap().width(), widths.at(i));
         }
         QCOMPARE(shown->windowTitle(), QStringLiteral("Скриншот к T"));
     }
@@ -226,13 +230,15 @@ private slots:
     void openingFromTheManager()
     {
         MainWindowFixture m(TAndOther);
-        QVERIFY(threePictures(m));
-        UserInput::click(manager(m)->VistaButton1);
+        frmSelectScreenShot* list = threePictures(m);
+        QVERIFY(list);
+        UserInput::click(control<VistaButton>(list, "VistaButton1"));
         QVERIFY(!viewer(m)); // nothing selected
 
-        UserInput::clickRow(manager(m)->File1, 2);
+        auto* File1 = control<QListWidget>(list, "File1");
+        UserInput::clickRow(File1, 2);
         QVERIFY(!viewer(m)); // a single click only selects
-        UserInput::key(manager(m)->File1, Qt::Key_Return);
+        UserInput::key(File1, Qt::Key_Return);
         QVERIFY(viewer(m));
         QCOMPARE(viewer(m)->shownFile(), path(m, QStringLiteral("T_c.png")));
     }
@@ -241,7 +247,7 @@ private slots:
     {
         MainWindowFixture m(TAndOther);
         QVERIFY(threePictures(m));
-        UserInput::doubleClickRow(manager(m)->File1, 1);
+        UserInput::doubleClickRow(control<QListWidget>(manager(m), "File1"), 1);
         QVERIFY(viewer(m));
         QCOMPARE(viewer(m)->shownFile(), path(m, QStringLiteral("T_b.png")));
     }
@@ -263,13 +269,14 @@ private slots:
     void deleteWithoutSelection()
     {
         MainWindowFixture m(TAndOther);
-        QVERIFY(threePictures(m));
-        UserInput::click(manager(m)->VistaButton2);
+        frmSelectScreenShot* list = threePictures(m);
+        QVERIFY(list);
+        UserInput::click(control<VistaButton>(list, "VistaButton2"));
         QCOMPARE(m.messages().size(), 1);
         const ShownMessage& shown = m.messages().first();
         QCOMPARE(shown.text, QStringLiteral("Пожалуйста выберите что нужно удалить!"));
         QCOMPARE(shown.icon, UserDialogs::Icon::Exclamation);
-        QCOMPARE(manager(m)->File1->count(), 3);
+        QCOMPARE(control<QListWidget>(list, "File1")->count(), 3);
     }
 
     void deleteAsksFirst_data()
@@ -282,16 +289,18 @@ private slots:
     {
         QFETCH(bool, yes);
         MainWindowFixture m(TAndOther);
-        QVERIFY(threePictures(m));
+        frmSelectScreenShot* list = threePictures(m);
+        QVERIFY(list);
+        auto* File1 = control<QListWidget>(list, "File1");
         m.t.dialogs().answers << (yes ? UserDialogs::Answer::Yes : UserDialogs::Answer::No);
-        UserInput::clickRow(manager(m)->File1, 1);
-        UserInput::click(manager(m)->VistaButton2);
+        UserInput::clickRow(File1, 1);
+        UserInput::click(control<VistaButton>(list, "VistaButton2"));
         QCOMPARE(m.t.dialogs().texts(), QStringList{QStringLiteral("Вы действительно хотите удалить этот скриншот?")});
         QCOMPARE(m.messages().first().buttons, UserDialogs::Buttons::YesNo);
         QCOMPARE(m.messages().first().icon, UserDialogs::Icon::Question);
         QCOMPARE(QFile::exists(path(m, QStringLiteral("T_b.png"))), !yes);
-        QCOMPARE(manager(m)->File1->count(), yes ? 2 : 3);
-        QCOMPARE(manager(m)->File1->findItems(QStringLiteral("T_b.png"), Qt::MatchExactly).isEmpty(), yes);
+        QCOMPARE(File1->count(), yes ? 2 : 3);
+        QCOMPARE(File1->findItems(QStringLiteral("T_b.png"), Qt::MatchExactly).isEmpty(), yes);
         QVERIFY(control<VistaButton>(m.w, "cmdViewScreen")->isEnabled()); // until the next list click
     }
 
@@ -299,13 +308,14 @@ private slots:
     void deleteFailureIsReported()
     {
         MainWindowFixture m(TAndOther);
-        QVERIFY(threePictures(m));
-        UserInput::clickRow(manager(m)->File1, 1);
+        frmSelectScreenShot* list = threePictures(m);
+        QVERIFY(list);
+        UserInput::clickRow(control<QListWidget>(list, "File1"), 1);
         // Replaced meanwhile by a folder of the same name, which a file removal cannot take away.
         QVERIFY(QFile::remove(path(m, QStringLiteral("T_b.png"))));
         QVERIFY(QDir().mkpath(path(m, QStringLiteral("T_b.png/inner"))));
         m.t.dialogs().answers << UserDialogs::Answer::Yes;
-        UserInput::click(manager(m)->VistaButton2);
+        UserInput::click(control<VistaButton>(list, "VistaButton2"));
         QCOMPARE(m.messages().size(), 2);
         QVERIFY(m.messages().at(1).text.startsWith(QStringLiteral("Не удалось удалить скриншот T_b.png:\n")));
         QCOMPARE(m.messages().at(1).icon, UserDialogs::Icon::Exclamation);
@@ -321,7 +331,7 @@ private slots:
             picture(m, QStringLiteral("T.jpg"), 8660, 5774);
             viewPicturesOfT(m);
             QVERIFY(viewer(m));
-            QCOMPARE(viewer(m)->Image1->pixmap().size(), QSize(8660, 5774));
+            QCOMPARE(control<QLabel>(viewer(m), "Image1")->pixmap().size(), QSize(8660, 5774));
             QVERIFY(m.messages().isEmpty());
         }
         {

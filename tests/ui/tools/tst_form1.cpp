@@ -1,3 +1,4 @@
+#include "support/Controls.h"
 #include "support/TestContext.h"
 #include "support/UserInput.h"
 #include "ui/tools/Form1.h"
@@ -26,9 +27,10 @@ Form1* openTool(TestContext& t)
 // Puts text into the tool's box as a person would: empty it, then type.
 void enter(Form1* tool, const QString& text)
 {
-    UserInput::clear(tool->Text1);
+    auto* box = control<QLineEdit>(tool, "Text1");
+    UserInput::clear(box);
     if (!text.isEmpty())
-        UserInput::type(tool->Text1, text);
+        UserInput::type(box, text);
 }
 
 bool centred(QWidget* window)
@@ -65,12 +67,12 @@ private slots:
         QCOMPARE(tool->windowTitle(), QStringLiteral("Small tool"));
         QCOMPARE(tool->size(), QSize(329, 64));
         QVERIFY(centred(tool));
-        QCOMPARE(tool->Text1->text(), QStringLiteral("explorer.exe"));
-        QCOMPARE(tool->Label1->text(), QStringLiteral("Введите название"));
-        QCOMPARE(tool->Command1->text(), QStringLiteral("Закрыть"));
-        QCOMPARE(tool->Command2->text(), QStringLiteral("Выход"));
-        QCOMPARE(tool->Command3->text(), QStringLiteral("Открыть"));
-        QCOMPARE(tool->Command4->text(), QStringLiteral("Очистить лишние процессы"));
+        QCOMPARE(control<QLineEdit>(tool, "Text1")->text(), QStringLiteral("explorer.exe"));
+        QCOMPARE(control<QLabel>(tool, "Label1")->text(), QStringLiteral("Введите название"));
+        QCOMPARE(control<QPushButton>(tool, "Command1")->text(), QStringLiteral("Закрыть"));
+        QCOMPARE(control<QPushButton>(tool, "Command2")->text(), QStringLiteral("Выход"));
+        QCOMPARE(control<QPushButton>(tool, "Command3")->text(), QStringLiteral("Открыть"));
+        QCOMPARE(control<QPushButton>(tool, "Command4")->text(), QStringLiteral("Очистить лишние процессы"));
         QVERIFY(tool->windowModality() == Qt::NonModal);
         tool->close();
     }
@@ -96,7 +98,7 @@ private slots:
         TestContext t;
         Form1* tool = openTool(t);
         enter(tool, typed);
-        UserInput::click(tool->Command1);
+        UserInput::click(control<QPushButton>(tool, "Command1"));
         QCOMPARE(t.shell().ended, ended);
         QVERIFY(t.shell().commands.isEmpty());
         QVERIFY(tool->isVisible());
@@ -121,7 +123,7 @@ private slots:
         TestContext t;
         Form1* tool = openTool(t);
         enter(tool, typed);
-        UserInput::click(tool->Command3);
+        UserInput::click(control<QPushButton>(tool, "Command3"));
         QCOMPARE(t.shell().commands, QStringList{typed});
         xyu* shown = t.context().existingWindow<xyu>();
         QCOMPARE(shown != nullptr && shown->isVisible(), joke);
@@ -135,7 +137,7 @@ private slots:
         TestContext t;
         Form1* tool = openTool(t);
         enter(tool, QStringLiteral("xyu"));
-        UserInput::key(tool->Text1, Qt::Key_Return);
+        UserInput::key(control<QLineEdit>(tool, "Text1"), Qt::Key_Return);
         QCOMPARE(t.shell().commands, QStringList{QStringLiteral("xyu")});
         // Enter only starts; the joke belongs to the button.
         QVERIFY(!t.context().existingWindow<xyu>());
@@ -155,7 +157,7 @@ private slots:
             codesWhenTold = t.programEnd().codes;
             catalogueOpenWhenTold = t.context().catalogue().isOpen();
         };
-        UserInput::click(tool->Command4);
+        UserInput::click(control<QPushButton>(tool, "Command4"));
         QCOMPARE(t.shell().ended, CleaningList);
         QCOMPARE(endedWhenTold, CleaningList);
         QVERIFY(codesWhenTold.isEmpty());
@@ -179,13 +181,13 @@ private slots:
         enter(tool, QStringLiteral("half typed"));
         // Asked for again while open: the same window, the text as the user left it.
         QCOMPARE(Form1::open(t.context(), nullptr), tool);
-        QCOMPARE(tool->Text1->text(), QStringLiteral("half typed"));
+        QCOMPARE(control<QLineEdit>(tool, "Text1")->text(), QStringLiteral("half typed"));
         QPointer<Form1> gone(tool);
-        UserInput::click(tool->Command2);
+        UserInput::click(control<QPushButton>(tool, "Command2"));
         QTRY_VERIFY(gone.isNull());
         QVERIFY(t.programEnd().codes.isEmpty());
         tool = openTool(t);
-        QCOMPARE(tool->Text1->text(), QStringLiteral("explorer.exe"));
+        QCOMPARE(control<QLineEdit>(tool, "Text1")->text(), QStringLiteral("explorer.exe"));
         tool->close();
     }
 
@@ -200,11 +202,11 @@ private slots:
                                                         .toUtf8());
         Form1* tool = openTool(t);
         QCOMPARE(tool->windowTitle(), QStringLiteral("Мелкая тулза"));
-        QCOMPARE(tool->Command1->text(), QStringLiteral("Убить"));
-        QCOMPARE(tool->Command3->text(), QStringLiteral("Запустить"));
-        QCOMPARE(tool->Command2->text(), QStringLiteral("Свалить"));
-        QCOMPARE(tool->Command4->text(), QStringLiteral("Пачистить"));
-        QCOMPARE(tool->Label1->text(), QStringLiteral("Пеши имя"));
+        QCOMPARE(control<QPushButton>(tool, "Command1")->text(), QStringLiteral("Убить"));
+        QCOMPARE(control<QPushButton>(tool, "Command3")->text(), QStringLiteral("Запустить"));
+        QCOMPARE(control<QPushButton>(tool, "Command2")->text(), QStringLiteral("Свалить"));
+        QCOMPARE(control<QPushButton>(tool, "Command4")->text(), QStringLiteral("Пачистить"));
+        QCOMPARE(control<QLabel>(tool, "Label1")->text(), QStringLiteral("Пеши имя"));
         tool->close();
     }
 
@@ -212,6 +214,7 @@ private slots:
     {
         TestContext t;
         xyu* joke = xyu::open(t.context());
+        auto* Label1 = control<QLabel>(joke, "Label1");
         QVERIFY(QTest::qWaitForWindowExposed(joke));
         QCOMPARE(joke->windowTitle(), QStringLiteral("xyu"));
         QVERIFY(joke->windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -219,11 +222,11 @@ private slots:
         QCOMPARE(joke->windowType(), Qt::Tool);
         QCOMPARE(joke->size(), QSize(155, 412));
         QVERIFY(centred(joke));
-        QCOMPARE(joke->Label1->text(),
+        QCOMPARE(Label1->text(),
                  QStringLiteral("Согласно правилам лицензионного соглашения, т.к. запрещается просматривать исходный "
                                 "код программы, то этот рисунок никто не сможет увидеть, т.к. нет документированной "
                                 "процедуры его вызова."));
-        QCOMPARE(joke->Label1->geometry(), QRect(0, 304, 153, 105));
+        QCOMPARE(Label1->geometry(), QRect(0, 304, 153, 105));
         QImageReader picture(QStringLiteral(":/tools/xyu.jpg"));
         QCOMPARE(picture.format(), QByteArray("jpeg"));
         QCOMPARE(picture.size(), QSize(155, 301));
@@ -249,7 +252,7 @@ private slots:
         QPointer<xyu> joke = xyu::open(t.context());
         QVERIFY(QTest::qWaitForWindowExposed(joke));
         if (onCaption)
-            UserInput::click(joke->Label1);
+            UserInput::click(control<QLabel>(joke, "Label1"));
         else
             UserInput::click(joke, Qt::LeftButton, QPoint(77, 100));
         QTRY_VERIFY(joke.isNull());
