@@ -125,6 +125,15 @@ QSqlDatabase connectionOf(const QString& name)
     return QSqlDatabase::database(name, false);
 }
 
+// SQLite's own handle of a connection, for what Qt's driver does not offer; nullptr when closed.
+sqlite3* handleOf(const QString& name)
+{
+    const QVariant handle = connectionOf(name).driver()->handle();
+    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+               ? *static_cast<sqlite3* const*>(handle.constData())
+               : nullptr;
+}
+
 // Prepares a statement; a failure here (say, a table gone behind our back) must be reported as itself,
 // not as the later "parameter count mismatch" of executing a statement that was never prepared.
 bool prepare(QSqlQuery& query, const QString& statement, const QString& path, StoreResult& result)
@@ -646,10 +655,17 @@ StoreResult CatalogueStore::insertBatch(const QString& table, const QVector<std:
     }
     query.finish();
     if (m_inWrite) {
-        if (!result.ok)
-            query.exec(QStringLiteral("ROLLBACK TO batch"));
-        if (!query.exec(QStringLiteral("RELEASE batch")) && result.ok)
-            result = sqlFailure(m_path, query.lastError());
+        sqlite3* handle = handleOf(m_connection);
+        if (!result.ok && handle && sqlite3_get_autocommit(handle)) {
+            // SQLite gave up the whole write (it may, when the disk is full or a read fails): every
+            // batch since beginWrite is gone, and what follows must not be committed on its own.
+            m_inWrite = false;
+        } else {
+            if (!result.ok)
+                query.exec(QStringLiteral("ROLLBACK TO batch"));
+            if (!query.exec(QStringLiteral("RELEASE batch")) && result.ok)
+                result = sqlFailure(m_path, query.lastError());
+        }
     } else {
         result = finish(db, m_path, result);
     }
@@ -751,10 +767,7 @@ StoreResult CatalogueStore::backupTo(const QString& path, const CopyProgress& pr
 {
     if (!isOpen())
         return StoreResult::failure(QStringLiteral("Файл каталога %1 не открыт.").arg(shown(m_path)));
-    const QVariant handle = connectionOf(m_connection).driver()->handle();
-    auto* source = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                       ? *static_cast<sqlite3* const*>(handle.constData())
-                       : nullptr;
+    sqlite3* source = handleOf(m_connection);
     if (!source)
         return StoreResult::failure(QStringLiteral("Копию каталога %1 сделать нельзя.").arg(shown(m_path)));
 

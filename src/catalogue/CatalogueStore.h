@@ -81,7 +81,8 @@ public:
                             QVector<qint64>& ids);
     // A long write of many batches that counts as one: after beginWrite, each insertBatch is still all
     // or none, and the file stays as it was (byte for byte) until commitWrite; rollbackWrite gives up
-    // every batch since beginWrite.
+    // every batch since beginWrite. A failure after which SQLite gave the whole write up ends it:
+    // inWrite turns false, and nothing of it was stored.
     StoreResult beginWrite();
     StoreResult commitWrite();
     void rollbackWrite();

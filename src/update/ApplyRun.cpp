@@ -56,6 +56,8 @@ StoreResult store(CatalogueStore& catalogue, const QString& table, const QVector
             added.append(TitleRow{ids.at(i), batch.at(i).first});
         return result;
     }
+    if (!catalogue.inWrite())
+        return result; // the whole write is gone: nothing to keep, nothing to retry
     for (const auto& entry : batch) {
         result = catalogue.insertBatch(table, {entry}, ids);
         if (!result.ok)
@@ -109,7 +111,7 @@ Outcome run(const Plan& plan, const std::atomic<bool>& cancel, const Progress& p
         if (!result.ok)
             break;
     }
-    const StoreResult kept = catalogue.commitWrite();
+    const StoreResult kept = catalogue.inWrite() ? catalogue.commitWrite() : result;
     if (!kept.ok) {
         outcome.added.clear();
         result = kept;

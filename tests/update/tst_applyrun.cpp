@@ -147,6 +147,25 @@ private slots:
         QCOMPARE(stored().size(), 1 + ApplyRun::BatchRows + 3);
     }
 
+    // SQLite may give a whole write up on a failure (a full disk, a failed read): then nothing of it
+    // stays, nothing after it is stored on its own, and no row is reported as added.
+    void aWriteGivenUpWholeStoresNothing()
+    {
+        const ApplyRun::Plan plan = makePlan(ApplyRun::BatchRows + 10);
+        RawCatalogue(catalogue())
+            .exec(QStringLiteral("CREATE TRIGGER lost BEFORE INSERT ON Games WHEN NEW.Name = 'Игра %1' "
+                                 "BEGIN SELECT RAISE(ROLLBACK, 'disk I/O error'); END")
+                      .arg(ApplyRun::BatchRows + 3));
+        const QStringList titles = stored();
+        std::atomic<bool> cancel{false};
+        const ApplyRun::Outcome outcome = ApplyRun::run(plan, cancel, {});
+
+        QCOMPARE(outcome.end, ApplyRun::Outcome::End::Failed);
+        QVERIFY2(outcome.error.contains(QStringLiteral("disk I/O error")), qPrintable(outcome.error));
+        QVERIFY(outcome.added.isEmpty());
+        QCOMPARE(stored(), titles);
+    }
+
     void aCatalogueThatCannotTakeItIsNotTouched()
     {
         const ApplyRun::Plan plan = makePlan(3);
