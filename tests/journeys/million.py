@@ -60,7 +60,8 @@ def journey_million_entries(s):
     def counted():
         seen["count"] = main.w.read("count-million", region(COUNT, 0))
         return "1000000" in seen["count"].replace(" ", "")
-    expect(eventually(counted, timeout=20),
+    # Loading a million titles takes seconds, many more in the sanitizer build.
+    expect(eventually(counted, timeout=180),
            "the count should read Количество записей: 1000000; OCR read %r" % seen.get("count"))
 
     # A prefix typed key by key (letter case and ё as the user types them): the first title that
@@ -72,7 +73,7 @@ def journey_million_entries(s):
     def selected():
         seen["row"] = main.selected_title("selected", "rus+eng")
         return "123450" in seen["row"].replace(" ", "")
-    expect(eventually(selected, timeout=10), "the selected row should read %s; OCR read %r"
+    expect(eventually(selected, timeout=60), "the selected row should read %s; OCR read %r"
            % (expected, seen.get("row")))
     expect_text("Запись «%s»." % expected, main.pane("pane-million"), "the text pane")
     stored = s.catalogue("SELECT count(*) FROM Games")
